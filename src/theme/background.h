@@ -79,6 +79,9 @@ public:
     wxSize GetBorderSize() const;
     wxRect GetContentRect(int width, int height) const;  // the area inside the borders
     wxSize GetNaturalSize() const;                       // (l + m + r widths, t + m + b heights)
+    // Which slot a point falls on when the background covers width x height: the corners first, then the edges,
+    // else the middle (M); slots without an image are skipped. -1 for the empty background or a point outside.
+    int HitTest(const wxPoint& point, const wxSize& size) const;
 
     // Composes the image for width x height unless the last composition already has that size (the position plays
     // no part). With transparent set the canvas starts fully transparent, otherwise black.
