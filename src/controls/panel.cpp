@@ -3,9 +3,11 @@
 #include <wx/gbsizer.h>
 #include <wx/xml/xml.h>
 
+#include <wx/log.h>
 #include "controls/group.h"
 #include "links/host_list.h"
 #include "links/link_set.h"
+#include "storage/xml_helpers.h"
 
 // Placeholder until the grid layout lands: a panel with its name and an empty grid.
 CPanel::CPanel(wxWindow* window) : m_window(window), m_sizer(new wxGridBagSizer(0, 0)) {}
@@ -22,3 +24,12 @@ void CPanel::Load(wxXmlNode* element)
 }
 
 void CPanel::UpdateLocks() {}
+
+void CPanel::NoteSkippedIndicator(const wxXmlNode* element)
+{
+    if (m_skippedIndicatorNoted)
+        return;
+    m_skippedIndicatorNoted = true;
+    wxLogInfo("Indicator %s is not available in this build, skipped in panel '%s' at %s", element->GetName(), m_name,
+              NodeLocation(element));
+}

@@ -40,8 +40,16 @@ public:
     // Every control's lock state follows the current password.
     void UpdateLocks();
 
+    // The window the panel's controls are children of.
+    wxWindow* GetWindow() const { return m_window; }
+    const std::vector<std::unique_ptr<CGroup>>& GetGroups() const { return m_groups; }
+    CLinkSet& GetLinkSet() const { return *m_links; }
+    // An indicator child this build can not show was skipped: one info line per panel load says so.
+    void NoteSkippedIndicator(const wxXmlNode* element);
+
 private:
     friend class CBaseCtrl;  // controls join and leave the list themselves
+    friend class CGroup;     // groups join the list of the panel that owns them
 
     wxWindow* m_window;
     wxString m_name;
@@ -53,4 +61,5 @@ private:
     std::vector<std::unique_ptr<CGroup>> m_groups;
     std::vector<CBaseCtrl*> m_controls;  // not owned: child windows of m_window
     std::unique_ptr<CLinkSet> m_links;
+    bool m_skippedIndicatorNoted = false;
 };
