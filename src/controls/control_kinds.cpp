@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "controls/button.h"
 #include "controls/status.h"
 
 // Control kinds that are not built: add the include of a kind above and its line to KindTable below.
-// (`button`: its helper adds `{"button", MakeControlBuilder<CButton>()},` with "controls/button.h".)
 
 namespace
 {
@@ -19,6 +19,7 @@ std::map<wxString, ControlBuilder, NoCaseLess>& KindTable()
     static std::map<wxString, ControlBuilder, NoCaseLess> table{
         {CStatus::kKind, MakeControlBuilder<CStatus>()},
         // ---- control kinds: one line per kind ----
+        {CButton::kKind, MakeControlBuilder<CButton>()},
     };
     return table;
 }
