@@ -22,7 +22,7 @@ void CButtonPress::OnLeave()
     m_last = kNowhere;
     m_enteredPressed = false;
     m_view.UpdateDrawState(m_last, false);
-    if (m_holdMode && !m_view.IsLocked())
+    if (m_holdMode)
         m_view.StopHoldTimer();
 }
 
@@ -47,6 +47,10 @@ void CButtonPress::OnLeftDown(const wxPoint& position, bool leftDown)
 void CButtonPress::OnLeftUp(const wxPoint& position)
 {
     m_last = position;
+    // Whatever the look or the place of the release, and even when the panel locked itself meanwhile, the hold
+    // ends with the press: a timer left running would act after the finger is gone.
+    if (m_holdMode)
+        m_view.StopHoldTimer();
     if (m_enteredPressed)
     {
         // The press began outside the button: lifting the finger here is no operation of this button, not even
@@ -60,7 +64,6 @@ void CButtonPress::OnLeftUp(const wxPoint& position)
     if (m_holdMode && !m_view.IsLocked())
     {
         m_view.UpdateDrawState(position, false);
-        m_view.StopHoldTimer();
         return;
     }
     m_view.PostAction();

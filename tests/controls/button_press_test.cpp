@@ -64,8 +64,26 @@ TEST(ButtonPress, PressOutsideTheActiveAreaStartsNothing)
     FakeButton button;
     button.press.OnEnter(kBeside, false, true);
     button.press.OnLeftDown(kBeside, true);
-    button.press.OnLeftUp(kBeside);
     EXPECT_EQ(button.calls, Calls{});
+}
+
+// The timer must not outlive the press: released on the frame of the background, or after the panel locked
+// itself during the hold, or while the button is inactive, it would otherwise act with no finger down.
+TEST(ButtonPress, AnyReleaseEndsTheHold)
+{
+    for (const char* what : {"beside", "locked meanwhile", "inactive meanwhile"})
+    {
+        FakeButton button;
+        button.press.OnEnter(kOver, false, true);
+        button.press.OnLeftDown(kOver, true);
+        const std::string how = what;
+        button.locked = how == "locked meanwhile";
+        button.error = how == "inactive meanwhile";
+        button.press.OnMotion(how == "beside" ? kBeside : kOver, true);
+        button.press.OnLeftUp(how == "beside" ? kBeside : kOver);
+        const Calls expected = how == "locked meanwhile" ? Calls{"start", "stop", "action"} : Calls{"start", "stop"};
+        EXPECT_EQ(button.calls, expected) << what;
+    }
 }
 
 TEST(ButtonPress, LeavingStopsTheHoldAndForgetsThePointer)
@@ -92,7 +110,8 @@ TEST(ButtonPress, SlidingInPressedNeitherLooksPressedNorActs)
             button.press.OnMotion(kOver, true);
             EXPECT_EQ(button.state, CButtonDrawState::NORMAL);
             button.press.OnLeftUp(kOver);
-            EXPECT_EQ(button.calls, Calls{}) << "hold mode " << holdMode << ", locked " << locked;
+            EXPECT_EQ(button.calls, holdMode ? Calls{"stop"} : Calls{})
+                << "hold mode " << holdMode << ", locked " << locked;
             EXPECT_FALSE(button.press.IsEnteredPressed());
         }
     }
@@ -124,7 +143,7 @@ TEST(ButtonPress, LockedButtonAsksToUnlockOnReleaseOnly)
     button.press.OnLeftDown(kOver, true);
     EXPECT_EQ(button.calls, Calls{});
     button.press.OnLeftUp(kOver);
-    EXPECT_EQ(button.calls, Calls{"action"});
+    EXPECT_EQ(button.calls, (Calls{"stop", "action"}));
 }
 
 TEST(ButtonPress, WithoutHoldModeTheReleaseActs)

@@ -1,0 +1,244 @@
+// The push button as a window: mouse input posted as toolkit events, a device simulator behind its links.
+#include <gtest/gtest.h>
+
+#include "button_window_fixture.h"
+#include "controls/current_password.h"
+
+namespace
+{
+using buttontest::ButtonWindowTest;
+using buttontest::kFrame;
+using buttontest::kMiddle;
+using S = CButtonDrawState;
+
+const char kToggle[] = "<button label='MUTE'><link host='A' variable='STATE' value='1' valueoff='0'/></button>";
+const char kPreset[] = "<button label='PRESET'><link host='A' variable='STATE' value='1'/></button>";
+
+class ButtonWindow : public ButtonWindowTest
+{
+protected:
+    // A button linked to the device, shown once its link delivered the device's value.
+    CButton* Linked(const std::string& element, bool selected = false)
+    {
+        Connect();
+        CButton* button = Make(element);
+        EXPECT_TRUE(PumpUntil([&] { return !button->IsInError() && button->IsSelected() == selected; }))
+            << m_log.Dump();
+        return button;
+    }
+    // Presses over the middle and waits until the button acted (or the deadline passed).
+    bool PressUntilActed(CButton* button)
+    {
+        Enter(button, kMiddle);
+        Down(button, kMiddle);
+        return PumpUntil([&] { return m_frame->activity == 1; });
+    }
+};
+
+TEST_F(ButtonWindow, QuickReleaseWritesNothing)
+{
+    m_frame->holdTime = 150;
+    CButton* button = Linked(kToggle);
+    Enter(button, kMiddle);
+    Down(button, kMiddle);
+    EXPECT_EQ(button->GetDrawState(), S::SELECT);
+    Up(button, kMiddle);
+    EXPECT_EQ(button->GetDrawState(), S::HOVER);
+    EXPECT_FALSE(button->GetHoldTimer().IsRunning());
+    PumpFor(300);
+    EXPECT_EQ(m_frame->activity, 0);
+    EXPECT_EQ(DeviceValue("STATE"), "0");
+}
+
+TEST_F(ButtonWindow, HoldWritesOnceWhileDown)
+{
+    CButton* button = Linked(kToggle);
+    ASSERT_TRUE(PressUntilActed(button));
+    EXPECT_EQ(DeviceValue("STATE"), "1");
+    EXPECT_TRUE(PumpUntil([&] { return button->IsSelected(); }));
+    PumpFor(200);  // several hold times: the timer is one-shot
+    Up(button, kMiddle);
+    PumpFor(100);
+    EXPECT_EQ(m_frame->activity, 1);
+    EXPECT_EQ(Changes("STATE"), 1);
+    EXPECT_EQ(m_frame->unlock, 0);
+    EXPECT_EQ(m_frame->other, 0);
+}
+
+TEST_F(ButtonWindow, OwnHoldTimeOfZeroActsOnThePressAndOutOfRangeUsesTheWindows)
+{
+    m_frame->holdTime = 60000;
+    CButton* instant = Linked("<button maintain_ms='0'><link host='A' variable='STATE' value='1'/></button>");
+    Enter(instant, kMiddle);
+    Down(instant, kMiddle);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->activity == 1; }, 1000));
+    EXPECT_EQ(DeviceValue("STATE"), "1");
+
+    m_frame->holdTime = 30;
+    CButton* ignored = Make("<button maintain_ms='800'><link host='A' variable='STATE' value='1'/></button>");
+    EXPECT_EQ(ignored->GetOwnHoldTime(), -1);
+    ASSERT_TRUE(PumpUntil([&] { return !ignored->IsInError(); }));
+    Enter(ignored, kMiddle);
+    Down(ignored, kMiddle);
+    EXPECT_EQ(ignored->GetHoldTimer().GetInterval(), 30);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->activity == 2; }));
+}
+
+TEST_F(ButtonWindow, SlidingInPressedNeitherLooksPressedNorActs)
+{
+    m_frame->holdTime = 20;
+    CButton* button = Linked(kToggle);
+    Enter(button, kMiddle, true);
+    Move(button, kMiddle + wxPoint(5, 0), true);
+    EXPECT_EQ(button->GetDrawState(), S::NORMAL);
+    EXPECT_FALSE(button->GetHoldTimer().IsRunning());
+    Up(button, kMiddle);
+    PumpFor(100);
+    EXPECT_EQ(m_frame->activity, 0);
+    EXPECT_EQ(m_frame->unlock, 0);
+    EXPECT_EQ(DeviceValue("STATE"), "0");
+}
+
+TEST_F(ButtonWindow, LockedButtonAsksToUnlockAndWritesNothing)
+{
+    m_frame->holdTime = 20;
+    SetCurrentPassword("");
+    CButton* button = Linked("<button pwd='1234'><link host='A' variable='STATE' value='1'/></button>");
+    ASSERT_TRUE(button->IsLocked());
+    Enter(button, kMiddle);
+    EXPECT_EQ(button->GetDrawState(), S::NORMAL);
+    Down(button, kMiddle);
+    EXPECT_FALSE(button->GetHoldTimer().IsRunning());
+    PumpFor(60);
+    EXPECT_EQ(m_frame->unlock, 0);
+    Up(button, kMiddle);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->unlock == 1; }));
+    EXPECT_EQ(m_frame->activity, 0);
+    EXPECT_EQ(DeviceValue("STATE"), "0");
+}
+
+TEST_F(ButtonWindow, SelectedWithoutOffValueOnlyReportsActivity)
+{
+    // "on" makes the link selected (compared without regard to case); a write of the on value would show as "1".
+    SetDeviceValue("STATE", "ON");
+    CButton* button = Linked("<button><link host='A' variable='STATE' value='on'/></button>", true);
+    Enter(button, kMiddle);
+    EXPECT_EQ(button->GetDrawState(), S::SELECT);  // no hover-select look: a press cannot switch it off
+    ASSERT_TRUE(PressUntilActed(button));
+    EXPECT_EQ(DeviceValue("STATE"), "ON");
+    EXPECT_EQ(Changes("STATE"), 1);  // only the test's own change
+}
+
+TEST_F(ButtonWindow, SelectedWithOffValueWritesIt)
+{
+    SetDeviceValue("STATE", "1");
+    CButton* button = Linked(kToggle, true);
+    Enter(button, kMiddle);
+    EXPECT_EQ(button->GetDrawState(), S::HOVER_SELECT);
+    ASSERT_TRUE(PressUntilActed(button));
+    EXPECT_EQ(DeviceValue("STATE"), "0");
+    EXPECT_TRUE(PumpUntil([&] { return !button->IsSelected(); }));
+}
+
+TEST_F(ButtonWindow, FrameOfTheBackgroundIsNotTheActiveArea)
+{
+    m_frame->holdTime = 20;
+    CButton* button = Linked(kToggle);
+    Enter(button, kFrame);
+    EXPECT_EQ(button->GetDrawState(), S::NORMAL);
+    Down(button, kFrame);
+    EXPECT_EQ(button->GetDrawState(), S::NORMAL);
+    EXPECT_FALSE(button->GetHoldTimer().IsRunning());
+    Move(button, kMiddle, true);
+    EXPECT_EQ(button->GetDrawState(), S::SELECT);
+    Leave(button);
+    EXPECT_EQ(button->GetDrawState(), S::NORMAL);
+    EXPECT_EQ(button->GetHoldTimer().IsRunning(), false);
+}
+
+TEST_F(ButtonWindow, ButtonWithoutLinksIsDisabledAndShowsNoError)
+{
+    CButton* button = Make("<button label='IDLE'/>");
+    EXPECT_FALSE(button->IsEnabled());
+    EXPECT_FALSE(button->IsInError());
+    Enter(button, kMiddle);
+    Down(button, kMiddle);
+    Up(button, kMiddle);
+    EXPECT_EQ(button->GetDrawState(), S::INACTIVE);
+    EXPECT_FALSE(button->GetHoldTimer().IsRunning());
+}
+
+TEST_F(ButtonWindow, LinkErrorMakesTheButtonInactiveUntilTheDeviceIsBack)
+{
+    m_frame->holdTime = 20;
+    CButton* button = Linked(kToggle);
+    EXPECT_EQ(button->GetDrawState(), S::NORMAL);
+    m_device.Kill();
+    EXPECT_TRUE(PumpUntil([&] { return button->GetDrawState() == S::INACTIVE; })) << m_log.Dump();
+    Enter(button, kMiddle);
+    Down(button, kMiddle);
+    Up(button, kMiddle);
+    EXPECT_EQ(m_frame->activity, 0);
+    ASSERT_TRUE(m_device.Restart());
+    EXPECT_TRUE(PumpUntil([&] { return button->GetDrawState() != S::INACTIVE; }, 10000)) << m_log.Dump();
+}
+
+TEST_F(ButtonWindow, DeviceChangesReachTheLookThroughTheGuiThread)
+{
+    CButton* button = Linked(kToggle);
+    Enter(button, kMiddle);
+    EXPECT_EQ(button->GetDrawState(), S::HOVER);
+    SetDeviceValue("STATE", "1");
+    EXPECT_TRUE(PumpUntil([&] { return button->GetDrawState() == S::HOVER_SELECT; }));
+    Leave(button);
+    EXPECT_EQ(button->GetDrawState(), S::SELECT);
+    SetDeviceValue("STATE", "0");
+    EXPECT_TRUE(PumpUntil([&] { return button->GetDrawState() == S::NORMAL; }));
+}
+
+TEST_F(ButtonWindow, LabelAndTitleGiveTheLinesAndTheLaterOneWins)
+{
+    const struct
+    {
+        const char* element;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"<button label='ON\\nAIR'/>", {"ON", "AIR"}},
+        {"<button TITLE='A' Label='B'/>", {"B"}},
+        {"<button label='A' title='C\\n\\nD'/>", {"C", "", "D"}},
+        {"<button/>", {}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> lines;
+        for (const wxString& line : Make(c.element)->GetLabelLines())
+            lines.push_back(std::string(line.utf8_str()));
+        EXPECT_EQ(lines, c.lines) << c.element;
+    }
+}
+
+// A button whose theme entry has no background never reacts to the pointer.
+class ButtonWithoutBackground : public ButtonWindowTest
+{
+protected:
+    ButtonWithoutBackground() : ButtonWindowTest("<button background-select='lit'/>") {}
+};
+
+TEST_F(ButtonWithoutBackground, NeverReacts)
+{
+    m_frame->holdTime = 20;
+    Connect();
+    CButton* button = Make(kPreset);
+    ASSERT_TRUE(PumpUntil([&] { return !button->IsInError(); }));
+    Enter(button, kMiddle);
+    EXPECT_EQ(button->GetDrawState(), S::NORMAL);
+    Down(button, kMiddle);
+    EXPECT_EQ(button->GetDrawState(), S::NORMAL);
+    EXPECT_FALSE(button->GetHoldTimer().IsRunning());
+    PumpFor(60);
+    Up(button, kMiddle);
+    PumpFor(20);
+    EXPECT_EQ(m_frame->activity, 0);
+    EXPECT_EQ(DeviceValue("STATE"), "0");
+}
+}  // namespace
