@@ -22,8 +22,9 @@ protected:
     {
         Connect();
         CButton* button = Make(element);
-        EXPECT_TRUE(PumpUntil([&] { return !button->IsInError() && button->IsSelected() == selected; }))
-            << m_log.Dump();
+        EXPECT_TRUE(PumpUntil([&] {
+            return !button->IsInError() && button->IsSelected() == selected && button->GetDrawState() != S::INACTIVE;
+        })) << m_log.Dump();
         return button;
     }
     // Presses over the middle and waits until the button acted (or the deadline passed).
