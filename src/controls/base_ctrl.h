@@ -105,10 +105,9 @@ public:
     // The window this control lives in, as a host; null when the parent is not one.
     CControlHost* GetControlHost() const;
 
-    // Called by the panel loader once the control has found its cells.
+    // Called by the panel loader once the control has found its cells. A control in a group shows the slice of
+    // the title bar above its first cell, however many cells earlier controls of the group span or skip.
     void SetGridCell(int row, int column);
-    // The group's slice counter moved on past a cell taken by a control of an earlier row.
-    void SkipSlice() { ++m_sliceIndex; }
     // Indicators built from the `info` and `led` children (or by tests); the control owns them.
     void AddInfo(std::unique_ptr<CInfoIndicator> info);
     void AddLed(std::unique_ptr<CLedIndicator> led);
