@@ -77,6 +77,10 @@ public:
     virtual void DrawErrorOverlay(wxDC& dc);
     virtual void SelectLabelFont(wxDC& dc);
 
+    // Runs the seven paint steps into a device context of the client size (the paint handler's buffer, or a
+    // memory device context).
+    void PaintTo(wxDC& dc);
+
     // The ordinary refresh on the GUI thread. Any other thread: the rectangle is dropped (one warning per run) and
     // one refresh event is queued unless one is already pending; erase requests accumulate until it is handled.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
