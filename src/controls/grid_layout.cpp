@@ -1,25 +1,34 @@
 #include "controls/grid_layout.h"
 
-namespace
-{
-bool Overlap(const GridCell& a, const GridCell& b)
-{
-    return a.row < b.row + b.rowSpan && b.row < a.row + a.rowSpan && a.col < b.col + b.colSpan &&
-           b.col < a.col + a.colSpan;
-}
-}  // namespace
-
 bool CGridLayout::Intersects(const GridCell& cell) const
 {
-    for (const GridCell& taken : m_taken)
-        if (Overlap(taken, cell))
-            return true;
+    for (int row = cell.row; row < cell.row + cell.rowSpan; ++row)
+        for (int col = cell.col; col < cell.col + cell.colSpan; ++col)
+            if (IsTaken(row, col))
+                return true;
     return false;
 }
 
 bool CGridLayout::IsTaken(int row, int col) const
 {
-    return Intersects(GridCell{row, col, 1, 1});
+    if (row < 0 || col < 0 || row >= static_cast<int>(m_taken.size()))
+        return false;
+    const std::vector<bool>& cells = m_taken[row];
+    return col < static_cast<int>(cells.size()) && cells[col];
+}
+
+void CGridLayout::Take(const GridCell& cell)
+{
+    if (static_cast<int>(m_taken.size()) < cell.row + cell.rowSpan)
+        m_taken.resize(cell.row + cell.rowSpan);
+    for (int row = cell.row; row < cell.row + cell.rowSpan; ++row)
+    {
+        std::vector<bool>& cells = m_taken[row];
+        if (static_cast<int>(cells.size()) < cell.col + cell.colSpan)
+            cells.resize(cell.col + cell.colSpan);
+        for (int col = cell.col; col < cell.col + cell.colSpan; ++col)
+            cells[col] = true;
+    }
 }
 
 bool CGridLayout::PlaceControl(int row, int* col, int rowSpan, int colSpan, int* skipped, GridCell* cell)
@@ -33,7 +42,7 @@ bool CGridLayout::PlaceControl(int row, int* col, int rowSpan, int colSpan, int*
     if (*col >= m_cols || *col + colSpan > m_cols)
         return false;
     *cell = GridCell{row, *col, rowSpan, colSpan};
-    m_taken.push_back(*cell);
+    Take(*cell);
     *col += colSpan;
     return true;
 }
@@ -62,6 +71,6 @@ bool CGridLayout::TakeCell(int row, int col)
 {
     if (IsTaken(row, col))
         return false;
-    m_taken.push_back(GridCell{row, col, 1, 1});
+    Take(GridCell{row, col, 1, 1});
     return true;
 }

@@ -42,7 +42,9 @@ public:
     void SetRows(int rows) { m_rows = rows; }
 
 private:
+    void Take(const GridCell& cell);
+
     int m_rows;
     int m_cols;
-    std::vector<GridCell> m_taken;
+    std::vector<std::vector<bool>> m_taken;  // [row][column]; rows grow as controls span down
 };
