@@ -55,10 +55,16 @@ ControlsTest::ControlsTest()
 
 ControlsTest::~ControlsTest()
 {
+    DestroyWindow();
+    CStyleRegistry::Destroy();
+}
+
+void ControlsTest::DestroyWindow()
+{
     m_panel.reset();
     delete m_frame;
     m_frame = nullptr;
-    CStyleRegistry::Destroy();
+    m_host = nullptr;
 }
 
 void ControlsTest::LoadTheme(const std::string& entries)
@@ -114,7 +120,8 @@ wxImage ControlsTest::Paint(CBaseCtrl& control)
 
 Px ControlsTest::BehindControl(const CBaseCtrl& control, int x, int y) const
 {
-    return TestHost::WindowPixel(m_origin.x + control.GetGridColumn() * kColWidth + x,
-                                 m_origin.y + control.GetGridRow() * kRowHeight + y);
+    const CPanel* panel = control.GetPanel();
+    return TestHost::WindowPixel(m_origin.x + control.GetGridColumn() * panel->GetColWidth() + x,
+                                 m_origin.y + control.GetGridRow() * panel->GetRowHeight() + y);
 }
 }  // namespace controltest

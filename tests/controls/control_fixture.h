@@ -74,6 +74,8 @@ protected:
     static wxImage Paint(CBaseCtrl& control);
     // The window background's pixel behind a pixel of a control at its grid cell.
     Px BehindControl(const CBaseCtrl& control, int x, int y) const;
+    // Destroys the panel and the window with its controls (fixtures that own hosts call it first).
+    void DestroyWindow();
 
     orvtest::LogCapture m_log;
     themetest::ThemeFiles m_files;
