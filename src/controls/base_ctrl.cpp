@@ -125,8 +125,11 @@ void CBaseCtrl::ReadAttributes(wxXmlNode* element)
         m_infoSpacing = AttributeToInt(text, kDefaultInfoSpacing);
     m_password = element->GetAttribute("pwd");
     UpdateLock();
-    if (m_panel)
-        SetSize(m_panel->GetColWidth() * m_colSpan, m_panel->GetRowHeight() * m_rowSpan);
+    if (!m_panel)
+        return;
+    const wxSize size(m_panel->GetColWidth() * m_colSpan, m_panel->GetRowHeight() * m_rowSpan);
+    SetMinSize(size);
+    SetSize(size);
 }
 
 void CBaseCtrl::OnLinkValue() {}
@@ -239,6 +242,8 @@ void CBaseCtrl::SetGridCell(int row, int column)
 {
     m_gridRow = row;
     m_gridColumn = column;
+    if (m_group)
+        m_sliceIndex = column - m_group->GetFirstColumn();
 }
 
 void CBaseCtrl::AddInfo(std::unique_ptr<CInfoIndicator> info)

@@ -77,6 +77,10 @@ public:
     virtual void DrawErrorOverlay(wxDC& dc);
     virtual void SelectLabelFont(wxDC& dc);
 
+    // Runs the seven paint steps into a device context of the client size (the paint handler's buffer, or a
+    // memory device context).
+    void PaintTo(wxDC& dc);
+
     // The ordinary refresh on the GUI thread. Any other thread: the rectangle is dropped (one warning per run) and
     // one refresh event is queued unless one is already pending; erase requests accumulate until it is handled.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
@@ -105,10 +109,9 @@ public:
     // The window this control lives in, as a host; null when the parent is not one.
     CControlHost* GetControlHost() const;
 
-    // Called by the panel loader once the control has found its cells.
+    // Called by the panel loader once the control has found its cells. A control in a group shows the slice of
+    // the title bar above its first cell, however many cells earlier controls of the group span or skip.
     void SetGridCell(int row, int column);
-    // The group's slice counter moved on past a cell taken by a control of an earlier row.
-    void SkipSlice() { ++m_sliceIndex; }
     // Indicators built from the `info` and `led` children (or by tests); the control owns them.
     void AddInfo(std::unique_ptr<CInfoIndicator> info);
     void AddLed(std::unique_ptr<CLedIndicator> led);

@@ -17,6 +17,12 @@ void CBaseCtrl::OnPaint(wxPaintEvent&)
 {
     wxASSERT(wxIsMainThread());
     wxBufferedPaintDC dc(this);
+    PaintTo(dc);
+}
+
+void CBaseCtrl::PaintTo(wxDC& dc)
+{
+    wxASSERT(wxIsMainThread());
     DrawBackground(dc);
     DrawGroupSlice(dc);
     DrawLabel(dc);

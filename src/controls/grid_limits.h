@@ -4,11 +4,12 @@
 // A value out of bounds is logged with its location and clamped.
 class wxXmlNode;
 
-constexpr int kMaxGridRows = 256;
-constexpr int kMaxGridCols = 256;
+// The sizer checks every new item against all earlier ones, so a full grid costs (rows × cols)² / 2 checks.
+constexpr int kMaxGridRows = 64;
+constexpr int kMaxGridCols = 64;
 constexpr int kMinCellSize = 1;
 constexpr int kMaxCellSize = 4096;
-constexpr int kMaxSpan = 256;
+constexpr int kMaxSpan = 64;
 // A title band may be empty, but no higher than a cell may be.
 constexpr int kMinTitleHeight = 0;
 

@@ -10,6 +10,8 @@
 #include <wx/string.h>
 
 class CBaseCtrl;
+class CGridLayout;
+struct GridCell;
 class CGroup;
 class CLinkSet;
 class wxGridBagSizer;
@@ -51,6 +53,22 @@ private:
     friend class CBaseCtrl;  // controls join and leave the list themselves
     friend class CGroup;     // groups join the list of the panel that owns them
 
+    void ApplyStyle();
+    void ReadAttributes(const wxXmlNode* element);
+    // Measuring pass: rows and columns from the row elements, building each control once to learn its spans.
+    void Measure(wxXmlNode* element);
+    int MeasureChildren(wxXmlNode* parent);
+    int MeasureControl(wxXmlNode* element);
+    // Placement pass.
+    void PlaceRows(wxXmlNode* element);
+    void PlaceRow(wxXmlNode* row, int rowNumber);
+    // False when the element is neither a group nor a control kind (the caller adds its own message).
+    bool PlaceChild(wxXmlNode* element, int row, int& col, CGroup* group);
+    void PlaceGroup(wxXmlNode* element, int row, int& col);
+    void PlaceControl(wxXmlNode* element, int row, int& col, CGroup* group);
+    void PlaceUnavailable(wxXmlNode* element, int row, int& col);
+    void AddSpacers(const std::vector<GridCell>& cells, int width, int height);
+
     wxWindow* m_window;
     wxString m_name;
     int m_rows = 0;
@@ -62,4 +80,5 @@ private:
     std::vector<CBaseCtrl*> m_controls;  // not owned: child windows of m_window
     std::unique_ptr<CLinkSet> m_links;
     bool m_skippedIndicatorNoted = false;
+    std::unique_ptr<CGridLayout> m_grid;  // the cells taken, while the panel is laid out
 };
