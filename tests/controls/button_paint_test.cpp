@@ -33,8 +33,7 @@ protected:
     {
         wxBitmap bitmap(kButtonSize);
         wxMemoryDC dc(bitmap);
-        button->DrawBackground(dc);
-        button->DrawErrorOverlay(dc);
+        button->PaintTo(dc);
         button->SelectLabelFont(dc);
         const wxString text = dc.GetTextForeground().GetAsString(wxC2S_HTML_SYNTAX);
         dc.SelectObject(wxNullBitmap);
@@ -48,7 +47,7 @@ protected:
         SetDeviceValue("STATE", selected ? "1" : "0");
         CButton* button = Make(kToggle);
         EXPECT_TRUE(PumpUntil([&] {
-            return button->GetDrawState() != S::INACTIVE && button->IsSelected() == selected;
+            return button->IsSelected() == selected && button->GetDrawState() == (selected ? S::SELECT : S::NORMAL);
         })) << m_log.Dump();
         return button;
     }

@@ -1,8 +1,11 @@
 // The push button as a window: mouse input posted as toolkit events, a device simulator behind its links.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include "button_window_fixture.h"
+
 #include "controls/current_password.h"
+#include "controls/panel.h"
 
 namespace
 {
@@ -23,7 +26,7 @@ protected:
         Connect();
         CButton* button = Make(element);
         EXPECT_TRUE(PumpUntil([&] {
-            return !button->IsInError() && button->IsSelected() == selected && button->GetDrawState() != S::INACTIVE;
+            return button->IsSelected() == selected && button->GetDrawState() == (selected ? S::SELECT : S::NORMAL);
         })) << m_log.Dump();
         return button;
     }
@@ -195,6 +198,40 @@ TEST_F(ButtonWindow, DeviceChangesReachTheLookThroughTheGuiThread)
     EXPECT_EQ(button->GetDrawState(), S::SELECT);
     SetDeviceValue("STATE", "0");
     EXPECT_TRUE(PumpUntil([&] { return button->GetDrawState() == S::NORMAL; }));
+}
+
+// Host threads only record the state; the GUI thread computes the look from the last of a burst of changes.
+TEST_F(ButtonWindow, BurstOfDeviceChangesEndsOnTheLastValue)
+{
+    CButton* button = Linked(kToggle);
+    std::thread device([this] {
+        for (int i = 0; i < 2000; ++i)
+            SetDeviceValue("STATE", i % 2 ? "0" : "1");
+        SetDeviceValue("STATE", "1");
+    });
+    PumpFor(20);
+    device.join();
+    EXPECT_TRUE(PumpUntil([&] { return button->IsSelected() && button->GetDrawState() == S::SELECT; }));
+    PumpFor(50);
+    EXPECT_EQ(button->GetDrawState(), S::SELECT);
+}
+
+TEST_F(ButtonWindow, PanelDocumentBuildsButtons)
+{
+    const auto document = linktest::ParseXml(
+        "<panel name='main' row='1' col='3'><row>"
+        "<button label='A'/><button colspan='2' maintain_ms='100'/>"
+        "</row></panel>");
+    CPanel panel(m_frame);
+    panel.Load(document.get());
+    ASSERT_EQ(panel.GetControls().size(), 2u) << m_log.Dump();
+    auto* first = dynamic_cast<CButton*>(panel.GetControls()[0]);
+    auto* second = dynamic_cast<CButton*>(panel.GetControls()[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetLabelLines(), wxArrayString(1, wxString("A")));
+    EXPECT_EQ(second->GetOwnHoldTime(), 100);
+    EXPECT_EQ(second->GetSize(), wxSize(200, 80));
+    EXPECT_FALSE(m_log.Contains("not available")) << m_log.Dump();
 }
 
 TEST_F(ButtonWindow, LabelAndTitleGiveTheLinesAndTheLaterOneWins)
