@@ -27,8 +27,8 @@ HostFrame::HostFrame() : wxFrame(nullptr, wxID_ANY, "buttons")
     });
 }
 
-ButtonWindowTest::ButtonWindowTest(const std::string& buttonEntry)
-    : m_device(kVariables), m_theme(buttonEntry), m_frame(new HostFrame)
+ButtonWindowTest::ButtonWindowTest(const std::string& buttonEntry, const std::string& moreEntries)
+    : m_device(kVariables), m_theme(buttonEntry, moreEntries), m_frame(new HostFrame)
 {
     AllocateCommandIds();
     m_listener = m_device.Model().AddListener([this](const std::string& name, const std::string&) {
@@ -49,10 +49,14 @@ ButtonWindowTest::~ButtonWindowTest()
 
 CButton* ButtonWindowTest::Make(const std::string& element)
 {
+    return Read(new CButton(m_frame, nullptr, nullptr), element);
+}
+
+CButton* ButtonWindowTest::Read(CButton* button, const std::string& element)
+{
     m_documents.push_back(linktest::ParseXml(element));
     wxXmlNode* node = m_documents.back().get();
     EXPECT_NE(node, nullptr) << element;
-    auto* button = new CButton(m_frame, nullptr, nullptr);
     button->SetSize(kButtonSize);
     button->ReadAttributes(node);
     button->ReadChildren(node);

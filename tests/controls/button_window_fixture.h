@@ -47,11 +47,14 @@ class ButtonWindowTest : public testing::Test
 protected:
     // The device holds STATE (0 or 1) and LABEL; one host "A" is started on it.
     explicit ButtonWindowTest(const std::string& buttonEntry =
-                                  "<button background=\"key\" background-select=\"lit\" background-hover=\"rim\"/>");
+                                  "<button background=\"key\" background-select=\"lit\" background-hover=\"rim\"/>",
+                              const std::string& moreEntries = std::string());
     ~ButtonWindowTest() override;
 
     // A button read from a `button` element (its links name host A), sized and idle.
     CButton* Make(const std::string& element);
+    // The same for a button built by the test (a kind derived from the button, child of m_frame).
+    CButton* Read(CButton* button, const std::string& element);
     // Starts the host and waits until it is connected.
     void Connect();
 

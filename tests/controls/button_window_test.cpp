@@ -279,4 +279,41 @@ TEST_F(ButtonWithoutBackground, NeverReacts)
     EXPECT_EQ(m_frame->activity, 0);
     EXPECT_EQ(DeviceValue("STATE"), "0");
 }
+// A kind built on the button, as the navigation button is: it acts on release and is styled a second time by its
+// own entry, which here names only a hover background.
+class ReleaseButton : public CButton
+{
+public:
+    explicit ReleaseButton(wxWindow* parent) : CButton(parent, nullptr, nullptr)
+    {
+        SetHoldMode(false);
+        ApplyStyleOf("navigation");
+    }
+};
+
+class ButtonKindOnRelease : public ButtonWindowTest
+{
+protected:
+    ButtonKindOnRelease() : ButtonWindowTest(kButtonEntry, "<navigation background-hover='hatch'/>") {}
+    static constexpr const char* kButtonEntry = "<button background='key' background-select='lit'/>";
+};
+
+TEST_F(ButtonKindOnRelease, ActsOnReleaseWithTheLooksOfBothEntries)
+{
+    Connect();
+    CButton* button = Read(new ReleaseButton(m_frame), kPreset);
+    ASSERT_TRUE(PumpUntil([&] { return button->GetDrawState() == S::NORMAL; })) << m_log.Dump();
+    EXPECT_FALSE(button->IsHoldMode());
+    EXPECT_FALSE(button->GetStyle().GetBackground(CButtonStyle::SELECT).IsEmpty());
+    const CImage& hover = button->GetStyle().GetBackground(CButtonStyle::HOVER).GetSlotImage(CBackground::M);
+    EXPECT_EQ(wxColour(hover.GetRed(0, 0), hover.GetGreen(0, 0), hover.GetBlue(0, 0)), *wxRED);
+    Enter(button, kMiddle);
+    Down(button, kMiddle);
+    EXPECT_FALSE(button->GetHoldTimer().IsRunning());
+    PumpFor(60);
+    EXPECT_EQ(m_frame->activity, 0);
+    Up(button, kMiddle);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->activity == 1; }));
+    EXPECT_EQ(DeviceValue("STATE"), "1");
+}
 }  // namespace
