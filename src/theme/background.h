@@ -79,8 +79,9 @@ public:
     wxSize GetBorderSize() const;
     wxRect GetContentRect(int width, int height) const;  // the area inside the borders
     wxSize GetNaturalSize() const;                       // (l + m + r widths, t + m + b heights)
-    // Which slot a point falls on when the background covers width x height: the corners first, then the edges,
-    // else the middle (M); slots without an image are skipped. -1 for the empty background or a point outside.
+
+    // The slot under a point of this background composed at `size`, or -1 when the background is empty or the
+    // point lies outside. Corners first, then edges, else the middle; slots without an image take no part.
     int HitTest(const wxPoint& point, const wxSize& size) const;
 
     // Composes the image for width x height unless the last composition already has that size (the position plays

@@ -1,43 +1,47 @@
+// Which slot of a composed background lies under a point: controls react only to their middle, the main window
+// is dragged by its borders.
 #include "theme/background.h"
 
 namespace
 {
-// How a slot claims a point: by its width from the left or right side, by its height from the top or bottom.
-struct Claim
+// A slot's extent, or none when it has no image.
+struct SlotExtent
 {
-    CBackground::Slot slot;
-    int fromLeft;  // 1: x < width, -1: x >= w - width, 0: any x
-    int fromTop;   // 1: y < height, -1: y >= h - height, 0: any y
+    bool ok;
+    int width;
+    int height;
 };
-
-// Corners before edges, so that a corner wins where it overlaps an edge.
-const Claim kClaims[] = {
-    {CBackground::TL, 1, 1}, {CBackground::TR, -1, 1}, {CBackground::BL, 1, -1}, {CBackground::BR, -1, -1},
-    {CBackground::T, 0, 1},  {CBackground::B, 0, -1},  {CBackground::L, 1, 0},   {CBackground::R, -1, 0},
-};
-
-bool Within(int side, int position, int extent, int length)
-{
-    if (side > 0)
-        return position < extent;
-    if (side < 0)
-        return position >= length - extent;
-    return true;
-}
 }  // namespace
 
 int CBackground::HitTest(const wxPoint& point, const wxSize& size) const
 {
     if (IsEmpty() || point.x < 0 || point.y < 0 || point.x >= size.x || point.y >= size.y)
         return -1;
-    for (const Claim& claim : kClaims)
-    {
-        const CImage& image = GetSlotImage(claim.slot);
-        if (!image.IsOk())
-            continue;
-        if (Within(claim.fromLeft, point.x, image.GetWidth(), size.x) &&
-            Within(claim.fromTop, point.y, image.GetHeight(), size.y))
-            return claim.slot;
-    }
+    const auto extent = [this](Slot slot) {
+        const CImage& image = GetSlotImage(slot);
+        return image.IsOk() ? SlotExtent{true, image.GetWidth(), image.GetHeight()} : SlotExtent{false, 0, 0};
+    };
+    const auto left = [&](const SlotExtent& e) { return point.x < e.width; };
+    const auto right = [&](const SlotExtent& e) { return point.x >= size.x - e.width; };
+    const auto top = [&](const SlotExtent& e) { return point.y < e.height; };
+    const auto bottom = [&](const SlotExtent& e) { return point.y >= size.y - e.height; };
+    const SlotExtent tl = extent(TL), tr = extent(TR), bl = extent(BL), br = extent(BR);
+    const SlotExtent t = extent(T), b = extent(B), l = extent(L), r = extent(R);
+    if (tl.ok && left(tl) && top(tl))
+        return TL;
+    if (tr.ok && right(tr) && top(tr))
+        return TR;
+    if (bl.ok && left(bl) && bottom(bl))
+        return BL;
+    if (br.ok && right(br) && bottom(br))
+        return BR;
+    if (t.ok && top(t))
+        return T;
+    if (b.ok && bottom(b))
+        return B;
+    if (l.ok && left(l))
+        return L;
+    if (r.ok && right(r))
+        return R;
     return M;
 }
