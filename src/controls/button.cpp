@@ -43,7 +43,7 @@ CButton::CButton(wxWindow* parent, CPanel* panel, CGroup* group) : CBaseCtrl(par
 // No link may call into the button once its own parts are being destroyed; the base deletes the links later.
 CButton::~CButton()
 {
-    GetLinkSet().SetCallbacks(nullptr, nullptr);
+    StopLinkCallbacks();
     m_holdTimer.Stop();
 }
 
