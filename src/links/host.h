@@ -8,9 +8,16 @@
 // deleted.
 //
 // Locks, outermost first: the hold lock (async holding), the variables lock (table, records, poll list), the
-// connection lock (recursive: connecting, testing the connection, whole writes), then the channel's request and
-// answer locks. Links are notified with the variables lock held and must neither block nor call back into the host.
+// connection lock (recursive: connecting, re-subscribing, the host thread's view of the session), then the channel's
+// request and answer locks. Links are notified with the variables lock held and must neither block nor call back
+// into the host.
+//
+// Only the host thread connects. Writes and queries never wait for a connection (a device that is gone would hold
+// the caller for the whole connect time-out): on a host that is not connected they fail at once and wake the host
+// thread to reconnect without waiting for its retry delay.
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,12 +58,14 @@ public:
     bool AddLink(const wxString& name, COrvLinkBase* link);
     // Detaches a link; false when the variable is unknown. Any thread.
     bool RemoveLink(const wxString& name, COrvLinkBase* link);
-    // Writes one variable, reconnecting first when the session is down. Any thread.
+    // Writes one variable. Without a session it fails at once and asks the host thread to reconnect now; the
+    // write is dropped, never sent later. Any thread.
     bool SetVarValue(const wxString& name, const wxString& value);
     // Writes several variables in one batch; upper-cases the names in place. True unless the batch could not be
-    // sent or an answer was missing (refused writes invalidate their variable only). Any thread.
+    // sent or an answer was missing (refused writes invalidate their variable only). Without a session as
+    // SetVarValue. Any thread.
     bool SetVarsValues(std::vector<wxString>& names, const std::vector<wxString>& values);
-    // A free command (the device queries of the links); no reconnection. Any thread.
+    // A free command (the device queries of the links); false at once without a session. Any thread.
     bool SendCommand(const wxString& command, wxString& answer);
 
     // The steps of the host thread; public so that benchmarks can drive a host without its thread.
@@ -118,9 +127,13 @@ private:
     };
 
     bool IsUsable();
+    bool RefuseDisconnected(const wxString& names);
+    void WakeToReconnect();
+    void SleepUntilNextCycle();
+    bool Exchange(const wxString& command, wxString& answer, std::uint64_t& session);
     Session OpenSession();
     void NoteConnectResult(bool connected);
-    bool EnsureConnected(bool honourRetryDelay);
+    bool EnsureConnected();
     void SubscribeAll();
     bool LinkVariable(const wxString& name, CVariableRecord& record);
     bool ReadPollVariable(const wxString& name, CVariableRecord& record, std::uint64_t session);
@@ -162,6 +175,10 @@ private:
 
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_pollInterval{kInitialPollIntervalMs};
+    std::atomic<bool> m_reconnectNow{false};  // a write found no session: the next attempt ignores the retry delay
+    std::mutex m_wakeLock;                    // guards m_wakeRequested
+    std::condition_variable m_wakeSignal;     // ends the host thread's wait between two cycles early
+    bool m_wakeRequested = false;
     std::recursive_mutex m_connectionLock;
     CHostNotify m_notify{this};
 };

@@ -4,7 +4,7 @@
 
 void CHost::Poll()
 {
-    if (!EnsureConnected(true))
+    if (!EnsureConnected())
         return;
     const std::shared_ptr<const CPollList> list = TakePollList();
     if (!list)

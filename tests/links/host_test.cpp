@@ -295,9 +295,15 @@ TEST_F(HostTest, RetriesBackOffWhileTheDeviceIsDownAndResetOnSuccess)
     EXPECT_GE(attempts, 3);
     EXPECT_LE(attempts, 8) << m_log.Dump();
 
+    // Right after a failed attempt the next one is at least 640 ms away; a write wakes the host thread to try now.
     const int before = m_log.Count(failed);
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Count(failed) > before; }, std::chrono::seconds(3)));
+    const int seen = m_log.Count(failed);
+    const auto written = Clock::now();
     EXPECT_FALSE(Host().SetVarValue("GAIN", "1"));
-    EXPECT_EQ(m_log.Count(failed), before + 1) << "a write tries at once";
+    EXPECT_EQ(m_log.Count(failed), seen) << "the write itself never connects";
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Count(failed) > seen; }, std::chrono::seconds(3)));
+    EXPECT_LT(ElapsedMs(written), 300) << "the host thread retried at once\n" << m_log.Dump();
 
     ASSERT_TRUE(m_device.Restart());
     ASSERT_TRUE(m_log.WaitFor("Host A connected !", std::chrono::seconds(4))) << "waits at most 2 s between tries";
@@ -308,6 +314,43 @@ TEST_F(HostTest, RetriesBackOffWhileTheDeviceIsDownAndResetOnSuccess)
     const int known = m_log.Count(failed);
     ASSERT_TRUE(WaitUntil([&] { return m_log.Count(failed) > known; }));
     EXPECT_LT(ElapsedMs(lost), 1000);
+}
+
+// A press on a host whose address accepts nothing: the host thread is busy connecting (5 s), the action must not
+// wait for it.
+TEST_F(HostTest, ActionOnAnUnreachableHostReturnsAtOnce)
+{
+    orvtest::CUnansweredPort unanswered;
+    ASSERT_TRUE(unanswered.IsFull());
+    LoadHost(unanswered.Port());
+    LinkedElement& mute = Link("<link variable='MUTE' value='1'/>");
+    m_hosts.StartAll();
+    ASSERT_TRUE(m_log.WaitFor("Host A connecting..."));
+    mute.Target().Clear();
+    const auto pressed = Clock::now();
+    EXPECT_FALSE(mute.Set().SetValue(1));
+    EXPECT_LT(ElapsedMs(pressed), 50);
+    EXPECT_EQ(m_log.Count("[A] can not write MUTE: not connected", wxLOG_Warning), 1) << m_log.Dump();
+    EXPECT_EQ(mute.Text(), "<none>");
+    EXPECT_EQ(mute.Target().Count("value"), 0);
+}
+
+// A write made while the device is away is dropped, not kept and sent when the device is back.
+TEST_F(HostTest, WriteWhileTheDeviceIsAwayIsNeverSentLater)
+{
+    LoadHost(m_device.Port());
+    LinkedElement& mute = Link("<link variable='MUTE' value='1'/>");
+    StartAndConnect();
+    ASSERT_TRUE(Shows(mute, "0"));
+    m_device.Kill();
+    ASSERT_TRUE(Shows(mute, "<none>")) << m_log.Dump();
+    EXPECT_FALSE(mute.Set().SetValue(1));
+    EXPECT_EQ(m_log.Count("[A] can not write MUTE: not connected", wxLOG_Warning), 1) << m_log.Dump();
+    EXPECT_EQ(mute.Text(), "<none>") << "the control shows no value until the device is back";
+    ASSERT_TRUE(m_device.Restart());
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Count("Host A connected !") == 2; })) << m_log.Dump();
+    EXPECT_TRUE(Shows(mute, "0"));
+    EXPECT_EQ(m_device.Value("MUTE"), "0");
 }
 
 struct SilentCase
