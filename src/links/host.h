@@ -44,6 +44,9 @@ public:
     static constexpr int kInitialPollIntervalMs = 250;
     static constexpr int kSleepSliceMs = 25;       // a stop never waits longer than this for the poll loop
     static constexpr int kMaxRetryDelayMs = 2000;  // longest wait between two failing connection attempts
+    // A session that has received nothing for this long is probed with a read of one of its variables; no answer
+    // within the answer time-out and the connection counts as lost.
+    static constexpr int kIdleLimitMs = 5000;
 
     // Reads alias, host, port and login from a host element; with an empty alias nothing more is read.
     explicit CHost(const wxXmlNode* element);
@@ -71,7 +74,8 @@ public:
     // The steps of the host thread; public so that benchmarks can drive a host without its thread.
     // Opens and logs in when needed, then re-subscribes every variable. Any thread.
     bool ConnectHost();
-    // One poll cycle: reconnects when the session is down, else reads every poll-mode variable in one batch.
+    // One poll cycle: reconnects when the session is down; else probes a session that has been silent for the idle
+    // limit, and reads every poll-mode variable in one batch. Host thread.
     void Poll();
     // An asynchronous line without its '!': a value, or "LOGOUT reason". Receive thread, or the thread that
     // releases held lines.
@@ -93,6 +97,8 @@ public:
 
     // How long an answer is awaited; only tests shorten it. Any thread.
     void SetAnswerTimeout(int ms) { m_channel.SetAnswerTimeout(ms); }
+    // How long a silent session goes unprobed; only tests shorten it. Any thread.
+    void SetIdleLimit(int ms) { m_idleLimit.store(ms); }
 
 protected:
     int Execute() override;
@@ -143,6 +149,9 @@ private:
     void DropSession(std::uint64_t session);
     void HoldAsync();
     void ReleaseAsync();
+    bool ProbeWhenIdle();
+    CVariableRecord* ProbeVariable(wxString& upperName);
+    void StorePolled(CVariableRecord& record, const wxString& answer);
     std::shared_ptr<const CPollList> TakePollList();
     void ApplyPollAnswers(const CPollList& list, const std::vector<wxString>& answers, bool sent);
     bool ExchangeBatch(const wxString& batch, const std::vector<wxString>& names, std::vector<wxString>& answers,
@@ -175,6 +184,7 @@ private:
 
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_pollInterval{kInitialPollIntervalMs};
+    std::atomic<int> m_idleLimit{kIdleLimitMs};
     std::atomic<bool> m_reconnectNow{false};  // a write found no session: the next attempt ignores the retry delay
     std::mutex m_wakeLock;                    // guards m_wakeRequested
     std::condition_variable m_wakeSignal;     // ends the host thread's wait between two cycles early

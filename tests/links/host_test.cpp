@@ -32,33 +32,10 @@ const char kVariables[] =
     "LEVEL -20 poll\n"
     "TEMP 41 poll readonly\n";
 
-// One host "A" with a short poll interval and answer wait, and links read from small documents.
-class HostTest : public linktest::LinkSetsTest
+// One host "A" over a simulated device.
+class HostTest : public linktest::OneHostTest
 {
 protected:
-    void LoadHost(int port, const std::string& attributes = std::string())
-    {
-        LoadHosts("<hosts><host alias='A' host='127.0.0.1' port='" + std::to_string(port) + "' " + attributes +
-                  "/></hosts>");
-        m_hosts.SetPollInterval(20);
-        Host().SetAnswerTimeout(300);
-    }
-    CHost& Host() { return *m_hosts.FindHost("A"); }
-    LinkedElement& Link(const std::string& links, int expected = 0)
-    {
-        return Read("<button host='A'>" + links + "</button>", expected);
-    }
-    bool Shows(LinkedElement& element, const std::string& text)
-    {
-        return WaitUntil([&] { return element.Text() == text; });
-    }
-    // Starts the host and waits until its first session is up.
-    void StartAndConnect()
-    {
-        m_hosts.StartAll();
-        ASSERT_TRUE(m_log.WaitFor("Host A connected !")) << m_log.Dump();
-    }
-
     Simulator m_device{kVariables};
 };
 
@@ -301,7 +278,7 @@ TEST_F(HostTest, RetriesBackOffWhileTheDeviceIsDownAndResetOnSuccess)
     const int seen = m_log.Count(failed);
     const auto written = Clock::now();
     EXPECT_FALSE(Host().SetVarValue("GAIN", "1"));
-    EXPECT_EQ(m_log.Count(failed), seen) << "the write itself never connects";
+    EXPECT_EQ(m_log.Count("[A] can not write GAIN: not connected", wxLOG_Warning), 1) << m_log.Dump();
     ASSERT_TRUE(WaitUntil([&] { return m_log.Count(failed) > seen; }, std::chrono::seconds(3)));
     EXPECT_LT(ElapsedMs(written), 300) << "the host thread retried at once\n" << m_log.Dump();
 
