@@ -44,6 +44,8 @@ void CHost::RequestStop()
     // Ends a connect in progress at once and wakes a thread blocked reading the handshake or an answer.
     m_channel.GetClient().SetStopRequested(true);
     m_channel.GetClient().Disconnect();
+    std::lock_guard<std::mutex> guard(m_wakeLock);
+    m_wakeSignal.notify_all();
 }
 
 void CHost::FinishStop()
@@ -64,13 +66,36 @@ int CHost::Execute()
         return -1;
     while (!TestDestroy())
     {
-        const int interval = GetPollInterval();
-        for (int slept = 0; slept < interval && !TestDestroy(); slept += kSleepSliceMs)
-            wxThread::Sleep(std::min(kSleepSliceMs, interval - slept));
+        SleepUntilNextCycle();
         if (!TestDestroy())
             Poll();
     }
     return 0;
+}
+
+// Waits one poll interval, in slices so that a stop is seen within one; a wake-up request ends the wait at once.
+void CHost::SleepUntilNextCycle()
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(GetPollInterval());
+    std::unique_lock<std::mutex> guard(m_wakeLock);
+    while (!m_wakeRequested && !TestDestroy())
+    {
+        const auto now = Clock::now();
+        if (now >= end)
+            break;
+        const auto slice = std::min<Clock::duration>(end - now, std::chrono::milliseconds(kSleepSliceMs));
+        m_wakeSignal.wait_for(guard, slice);
+    }
+    m_wakeRequested = false;
+}
+
+// Any thread. The host thread reconnects at its next cycle, which starts now, without waiting for the retry delay.
+void CHost::WakeToReconnect()
+{
+    m_reconnectNow.store(true);
+    std::lock_guard<std::mutex> guard(m_wakeLock);
+    m_wakeRequested = true;
+    m_wakeSignal.notify_all();
 }
 
 // Counted, because the host thread (re-subscribing) and another thread (attaching a new variable) may both hold

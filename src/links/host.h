@@ -8,9 +8,16 @@
 // deleted.
 //
 // Locks, outermost first: the hold lock (async holding), the variables lock (table, records, poll list), the
-// connection lock (recursive: connecting, testing the connection, whole writes), then the channel's request and
-// answer locks. Links are notified with the variables lock held and must neither block nor call back into the host.
+// connection lock (recursive: connecting, re-subscribing, the host thread's view of the session), then the channel's
+// request and answer locks. Links are notified with the variables lock held and must neither block nor call back
+// into the host.
+//
+// Only the host thread connects. Writes and queries never wait for a connection (a device that is gone would hold
+// the caller for the whole connect time-out): on a host that is not connected they fail at once and wake the host
+// thread to reconnect without waiting for its retry delay.
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,6 +44,9 @@ public:
     static constexpr int kInitialPollIntervalMs = 250;
     static constexpr int kSleepSliceMs = 25;       // a stop never waits longer than this for the poll loop
     static constexpr int kMaxRetryDelayMs = 2000;  // longest wait between two failing connection attempts
+    // A session that has received nothing for this long is probed with a read of one of its variables; no answer
+    // within the answer time-out and the connection counts as lost.
+    static constexpr int kIdleLimitMs = 5000;
 
     // Reads alias, host, port and login from a host element; with an empty alias nothing more is read.
     explicit CHost(const wxXmlNode* element);
@@ -51,18 +61,21 @@ public:
     bool AddLink(const wxString& name, COrvLinkBase* link);
     // Detaches a link; false when the variable is unknown. Any thread.
     bool RemoveLink(const wxString& name, COrvLinkBase* link);
-    // Writes one variable, reconnecting first when the session is down. Any thread.
+    // Writes one variable. Without a session it fails at once and asks the host thread to reconnect now; the
+    // write is dropped, never sent later. Any thread.
     bool SetVarValue(const wxString& name, const wxString& value);
     // Writes several variables in one batch; upper-cases the names in place. True unless the batch could not be
-    // sent or an answer was missing (refused writes invalidate their variable only). Any thread.
+    // sent or an answer was missing (refused writes invalidate their variable only). Without a session as
+    // SetVarValue. Any thread.
     bool SetVarsValues(std::vector<wxString>& names, const std::vector<wxString>& values);
-    // A free command (the device queries of the links); no reconnection. Any thread.
+    // A free command (the device queries of the links); false at once without a session. Any thread.
     bool SendCommand(const wxString& command, wxString& answer);
 
     // The steps of the host thread; public so that benchmarks can drive a host without its thread.
     // Opens and logs in when needed, then re-subscribes every variable. Any thread.
     bool ConnectHost();
-    // One poll cycle: reconnects when the session is down, else reads every poll-mode variable in one batch.
+    // One poll cycle: reconnects when the session is down; else probes a session that has been silent for the idle
+    // limit, and reads every poll-mode variable in one batch. Host thread.
     void Poll();
     // An asynchronous line without its '!': a value, or "LOGOUT reason". Receive thread, or the thread that
     // releases held lines.
@@ -84,6 +97,8 @@ public:
 
     // How long an answer is awaited; only tests shorten it. Any thread.
     void SetAnswerTimeout(int ms) { m_channel.SetAnswerTimeout(ms); }
+    // How long a silent session goes unprobed; only tests shorten it. Any thread.
+    void SetIdleLimit(int ms) { m_idleLimit.store(ms); }
 
 protected:
     int Execute() override;
@@ -118,9 +133,13 @@ private:
     };
 
     bool IsUsable();
+    bool RefuseDisconnected(const wxString& names);
+    void WakeToReconnect();
+    void SleepUntilNextCycle();
+    bool Exchange(const wxString& command, wxString& answer, std::uint64_t& session);
     Session OpenSession();
     void NoteConnectResult(bool connected);
-    bool EnsureConnected(bool honourRetryDelay);
+    bool EnsureConnected();
     void SubscribeAll();
     bool LinkVariable(const wxString& name, CVariableRecord& record);
     bool ReadPollVariable(const wxString& name, CVariableRecord& record, std::uint64_t session);
@@ -130,6 +149,9 @@ private:
     void DropSession(std::uint64_t session);
     void HoldAsync();
     void ReleaseAsync();
+    bool ProbeWhenIdle();
+    CVariableRecord* ProbeVariable(wxString& upperName);
+    void StorePolled(CVariableRecord& record, const wxString& answer);
     std::shared_ptr<const CPollList> TakePollList();
     void ApplyPollAnswers(const CPollList& list, const std::vector<wxString>& answers, bool sent);
     bool ExchangeBatch(const wxString& batch, const std::vector<wxString>& names, std::vector<wxString>& answers,
@@ -162,6 +184,11 @@ private:
 
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_pollInterval{kInitialPollIntervalMs};
+    std::atomic<int> m_idleLimit{kIdleLimitMs};
+    std::atomic<bool> m_reconnectNow{false};  // a write found no session: the next attempt ignores the retry delay
+    std::mutex m_wakeLock;                    // guards m_wakeRequested
+    std::condition_variable m_wakeSignal;     // ends the host thread's wait between two cycles early
+    bool m_wakeRequested = false;
     std::recursive_mutex m_connectionLock;
     CHostNotify m_notify{this};
 };

@@ -64,6 +64,7 @@ CHost::Session CHost::OpenSession()
     LogVerbose5("Host %s starting...", m_alias);
     if (!m_channel.IsRunning())
         m_channel.Start();
+    m_channel.RestartIdleClock();  // the login answer was the last line received
     LogVerbose5("Host %s connected !", m_alias);
     m_connectedOnce = true;
     m_sessionUp = true;
@@ -89,8 +90,8 @@ void CHost::NoteConnectResult(bool connected)
 
 // Brings the session back when it is down. A session found lost is reported once and every link is told that its
 // value is gone before reconnecting, so that no control keeps showing a value of a connection that no longer
-// exists. The poll cycle honours the retry delay; writes try at once.
-bool CHost::EnsureConnected(bool honourRetryDelay)
+// exists. Host thread: it honours the retry delay unless a write asked for the device meanwhile.
+bool CHost::EnsureConnected()
 {
     bool reconnecting;
     {
@@ -102,7 +103,9 @@ bool CHost::EnsureConnected(bool honourRetryDelay)
             m_sessionUp = false;
             m_connectedOnce = false;
         }
-        if (honourRetryDelay && Clock::now() < m_nextConnect)
+        if (m_reconnectNow.exchange(false))
+            NoteConnectResult(true);  // someone is waiting for the device: try now, and back off from the start
+        if (Clock::now() < m_nextConnect)
             return false;
         reconnecting = !m_connectedOnce;
     }
@@ -188,10 +191,10 @@ bool CHost::LinkLost(CVariableRecord& record, std::uint64_t session)
     return false;
 }
 
-// Ends the session after a failed exchange, unless another thread has already replaced it by a new one.
+// Ends the session after a failed exchange, unless another thread has already replaced it by a new one. Needs no
+// connection lock (the client tells its connections apart), so a writer never waits for a connect in progress.
 void CHost::DropSession(std::uint64_t session)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_connectionLock);
     if (session != 0)
         m_channel.GetClient().DisconnectIfCurrent(session);
 }

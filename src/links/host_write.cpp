@@ -1,4 +1,5 @@
 // CHost: writing variables and sending free commands.
+#include <wx/arrstr.h>
 #include <wx/log.h>
 
 #include "links/host.h"
@@ -36,24 +37,38 @@ void CHost::StoreWritten(CVariableRecord* record, const wxString& name, const wx
     record->NotifyChange();
 }
 
+// A write without a session is dropped at once: waiting for a connection here would hold the operator's action
+// (and the window) for the whole connect time-out of a device that is gone. The host thread is asked to reconnect
+// now; the controls go on showing no value until the device is back. True when the write was refused.
+bool CHost::RefuseDisconnected(const wxString& names)
+{
+    if (IsUsable())
+        return false;
+    wxLogWarning("[%s] can not write %s: not connected", m_alias, names);
+    WakeToReconnect();
+    return true;
+}
+
+// One command and its answer under the request lock. session tells which connection the exchange used.
+bool CHost::Exchange(const wxString& command, wxString& answer, std::uint64_t& session)
+{
+    std::lock_guard<std::mutex> request(m_channel.GetRequestLock());
+    session = m_channel.GetClient().LoggedInConnection();
+    return m_channel.SendCommands(command) && m_channel.WaitAnswer(command, &answer);
+}
+
 bool CHost::SetVarValue(const wxString& name, const wxString& value)
 {
-    if (RefuseLineBreaks(name, value))
+    if (RefuseLineBreaks(name, value) || RefuseDisconnected(name))
         return false;
-    EnsureConnected(false);
     CVariableRecord* record;
     {
         std::lock_guard<std::mutex> guard(m_varsLock);
         record = FindRecord(name.Upper());
     }
     wxString answer;
-    bool exchanged;
     std::uint64_t session;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_connectionLock);
-        session = m_channel.GetClient().LoggedInConnection();
-        exchanged = m_channel.RequestAndWait(name + wxS('=') + value, &answer);
-    }
+    const bool exchanged = Exchange(name + wxS('=') + value, answer, session);
     std::lock_guard<std::mutex> guard(m_varsLock);
     if (!exchanged)
     {
@@ -89,7 +104,6 @@ bool CHost::SetVarsValues(std::vector<wxString>& names, const std::vector<wxStri
         if (RefuseLineBreaks(names[i], values[i]))
             return false;
     }
-    EnsureConnected(false);
     std::vector<CVariableRecord*> records;
     wxString batch;
     {
@@ -101,13 +115,11 @@ bool CHost::SetVarsValues(std::vector<wxString>& names, const std::vector<wxStri
             batch << names[i] << wxS('=') << values[i] << wxS('\n');
         }
     }
+    if (RefuseDisconnected(wxJoin(wxArrayString(names.size(), names.data()), ',', 0)))
+        return false;
     std::vector<wxString> answers;
     std::uint64_t session;
-    bool sent;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_connectionLock);
-        sent = ExchangeBatch(batch, names, answers, session);
-    }
+    const bool sent = ExchangeBatch(batch, names, answers, session);
     const bool answered = ApplyWriteAnswers(records, names, values, answers, sent);
     if (sent && !answered)
         DropSession(session);
@@ -151,14 +163,14 @@ bool CHost::ApplyWriteAnswers(const std::vector<CVariableRecord*>& records, cons
 
 bool CHost::SendCommand(const wxString& command, wxString& answer)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_connectionLock);
     if (!IsUsable())
         return false;
     wxString reply;
-    if (!m_channel.RequestAndWait(command, &reply))
+    std::uint64_t session;
+    if (!Exchange(command, reply, session))
     {
         LogVerbose4("[%s] SendCommand %s failed", m_alias, command);
-        m_channel.GetClient().Disconnect();
+        DropSession(session);
         return false;
     }
     if (IsRefusal(reply))

@@ -53,6 +53,20 @@ bool SocketLastErrorIsTimeout();
 // Sets the receive time-out option of the socket (0 means none); false when refused.
 bool SocketSetReceiveTimeout(SocketHandle handle, int timeoutMs);
 
+// TCP keep-alive: the system probes a connection that has been silent for idleMs, then every intervalMs, and fails
+// it after count probes without an answer, so that a path that died without a word fails a blocked receive instead
+// of leaving it waiting for ever.
+struct SocketKeepAlive
+{
+    int idleMs;
+    int intervalMs;
+    int count;
+};
+
+// Turns keep-alive on with these timings (rounded up to whole seconds where the system counts in seconds); false
+// when the system refuses (see SocketLastError).
+bool SocketSetKeepAlive(SocketHandle handle, const SocketKeepAlive& settings);
+
 // Ends both directions: a thread blocked waiting on or receiving from the socket wakes up at once.
 void SocketShutdown(SocketHandle handle);
 

@@ -21,6 +21,12 @@ bool SetBlocking(int fd, bool blocking)
     flags = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
     return fcntl(fd, F_SETFL, flags) == 0;
 }
+
+// The system counts keep-alive times in whole seconds, at least one.
+int WholeSeconds(int ms)
+{
+    return ms > 1000 ? (ms + 999) / 1000 : 1;
+}
 }  // namespace
 
 SocketHandle SocketStartConnect(const SocketAddress& address, bool& connected)
@@ -128,6 +134,19 @@ bool SocketSetReceiveTimeout(SocketHandle handle, int timeoutMs)
     value.tv_sec = timeoutMs / 1000;
     value.tv_usec = (timeoutMs % 1000) * 1000;
     return setsockopt(static_cast<int>(handle), SOL_SOCKET, SO_RCVTIMEO, &value, sizeof(value)) == 0;
+}
+
+bool SocketSetKeepAlive(SocketHandle handle, const SocketKeepAlive& settings)
+{
+    const int fd = static_cast<int>(handle);
+    const int on = 1;
+    const int idle = WholeSeconds(settings.idleMs);
+    const int interval = WholeSeconds(settings.intervalMs);
+    const int count = settings.count > 0 ? settings.count : 1;
+    return setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on)) == 0 &&
+           setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof(idle)) == 0 &&
+           setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof(interval)) == 0 &&
+           setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof(count)) == 0;
 }
 
 void SocketShutdown(SocketHandle handle)

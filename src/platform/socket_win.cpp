@@ -3,6 +3,8 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// After the Winsock headers: it uses their types.
+#include <mstcpip.h>
 
 namespace
 {
@@ -118,6 +120,27 @@ bool SocketSetReceiveTimeout(SocketHandle handle, int timeoutMs)
     DWORD value = timeoutMs > 0 ? static_cast<DWORD>(timeoutMs) : 0;
     return setsockopt(ToSocket(handle), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&value),
                       sizeof(value)) == 0;
+}
+
+bool SocketSetKeepAlive(SocketHandle handle, const SocketKeepAlive& settings)
+{
+    const SOCKET s = ToSocket(handle);
+    const BOOL on = TRUE;
+    if (setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof(on)) != 0)
+        return false;
+    tcp_keepalive values = {};
+    values.onoff = 1;
+    values.keepalivetime = settings.idleMs > 0 ? static_cast<ULONG>(settings.idleMs) : 1;
+    values.keepaliveinterval = settings.intervalMs > 0 ? static_cast<ULONG>(settings.intervalMs) : 1;
+    DWORD returned = 0;
+    if (WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof(values), nullptr, 0, &returned, nullptr, nullptr) != 0)
+        return false;
+#ifdef TCP_KEEPCNT
+    // Windows 10 1703 and later take the probe count; older systems keep their fixed count of 10.
+    const DWORD count = settings.count > 0 ? static_cast<DWORD>(settings.count) : 1;
+    setsockopt(s, IPPROTO_TCP, TCP_KEEPCNT, reinterpret_cast<const char*>(&count), sizeof(count));
+#endif
+    return true;
 }
 
 void SocketShutdown(SocketHandle handle)

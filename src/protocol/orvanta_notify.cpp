@@ -18,7 +18,10 @@ bool IsIntermediate(const wxString& line)
 }
 }  // namespace
 
-COrvantaNotify::COrvantaNotify() : CThread(3, "Orv_notify") {}
+COrvantaNotify::COrvantaNotify() : CThread(3, "Orv_notify")
+{
+    RestartIdleClock();
+}
 
 COrvantaNotify::~COrvantaNotify()
 {
@@ -79,7 +82,22 @@ void COrvantaNotify::ReceiveOne(std::uint64_t connection)
         return;
     }
     if (result == CTelnetClient::kOk)
+    {
+        // Once per read, not per line: a busy device costs one clock read per chunk.
+        RestartIdleClock();
         SortLines(m_received);
+    }
+}
+
+std::chrono::steady_clock::time_point COrvantaNotify::GetLastReceived() const
+{
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(m_lastReceived.load(std::memory_order_relaxed)));
+}
+
+void COrvantaNotify::RestartIdleClock()
+{
+    m_lastReceived.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
 }
 
 // Sorts the lines in the order received. A run of answers is queued under one hold of the answer lock and wakes

@@ -7,6 +7,7 @@
 //
 // Locks, outermost first: the request lock (one exchange or batch in flight), then the answer lock (answer queue,
 // held queue, hold flag). The async handler is never called with either lock held by this class.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -62,6 +63,12 @@ public:
     // Number of threads waiting for an answer signal right now. Any thread.
     int GetWaiterCount() const { return m_waiters.load(); }
 
+    // When the last line of any kind (answer, notification, intermediate line) was received, or the clock was last
+    // restarted: how long the device has been silent. Any thread.
+    std::chrono::steady_clock::time_point GetLastReceived() const;
+    // Restarts that clock; the owner does so when a new session begins. Any thread.
+    void RestartIdleClock();
+
 protected:
     int Execute() override;
 
@@ -100,5 +107,6 @@ private:
     std::uint64_t m_signals = 0;      // counts broadcasts, so that a waiter tells a real one from a spurious wake-up
 
     std::atomic<int> m_answerTimeout{kAnswerTimeoutMs};
+    std::atomic<std::chrono::steady_clock::rep> m_lastReceived;  // ticks of the steady clock
     std::atomic<int> m_waiters{0};
 };

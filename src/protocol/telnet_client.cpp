@@ -75,6 +75,9 @@ int CTelnetClient::Connect(const wxString& host, int port)
         default:
             return kNotConnected;
     }
+    // Without it the connection still works; only a silent dead path is found later.
+    if (!SocketSetKeepAlive(handle, {kKeepAliveIdleMs, kKeepAliveIntervalMs, kKeepAliveCount}))
+        wxLogWarning("Can not set socket keep-alive (%d)", SocketLastError());
     std::lock_guard<std::mutex> guard(m_lock);
     // A stop requested while the connect completed wins: the owner is shutting down.
     auto connection = std::make_shared<CConnection>(handle, m_nextId, host, port);

@@ -35,6 +35,11 @@ public:
     static constexpr int kDefaultTimeoutMs = 5000;
     static constexpr int kDefaultConnectTimeoutMs = 5000;
     static constexpr std::size_t kReadChunk = 1024;
+    // TCP keep-alive of every connection: a path that died without a word (a cable pulled, a device without power)
+    // fails a blocked receive after about idle + count x interval = 16 s, even where nothing is sent.
+    static constexpr int kKeepAliveIdleMs = 10000;
+    static constexpr int kKeepAliveIntervalMs = 2000;
+    static constexpr int kKeepAliveCount = 3;
 
     CTelnetClient();
     virtual ~CTelnetClient();
@@ -42,7 +47,8 @@ public:
     CTelnetClient& operator=(const CTelnetClient&) = delete;
 
     // Resolves host and connects to the first of its addresses that accepts: 0 connected, 1 failed. The attempt
-    // ends after the connect timeout or as soon as a stop is requested. Any thread; closes an earlier connection.
+    // ends after the connect timeout or as soon as a stop is requested. The connection gets TCP keep-alive. Any
+    // thread; closes an earlier connection.
     virtual int Connect(const wxString& host, int port);
     // Closes the connection (idempotent). The receive buffer is kept. Any thread.
     virtual void Disconnect();

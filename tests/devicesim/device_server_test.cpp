@@ -289,6 +289,51 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
+struct FreezeCase
+{
+    const char* name;
+    int afterMs;  // ServerOptions::freezeAfterMs; -1: frozen at run time with Freeze
+    int forMs;
+};
+
+class Freezing : public testing::TestWithParam<FreezeCase>
+{
+};
+
+// A frozen session answers nothing and keeps its connection; one that comes back answers what it was sent meanwhile.
+TEST_P(Freezing, SessionGoesSilentWithoutClosing)
+{
+    const FreezeCase& c = GetParam();
+    ServerOptions options;
+    options.freezeAfterMs = c.afterMs > 0 ? c.afterMs : 0;
+    options.freezeForMs = c.afterMs > 0 ? c.forMs : 0;
+    Simulator simulator(options);
+    RawLineClient client;
+    ASSERT_TRUE(simulator.Session(client));
+    EXPECT_EQ(client.Ask("MUTE?"), "0");
+    const auto frozen = Clock::now();
+    if (c.afterMs < 0)
+        simulator.Server().Freeze(c.forMs);
+    else
+        ASSERT_TRUE(orvtest::WaitUntil([&] { return ElapsedMs(frozen) >= c.afterMs; }, std::chrono::seconds(2)));
+    ASSERT_TRUE(client.SendLine("GAIN_IN?"));
+    std::string line;
+    EXPECT_FALSE(client.ReadLine(line, 300)) << "answered while frozen: " << line;
+    EXPECT_EQ(simulator.Server().SessionCount(), 1u);
+    if (c.forMs == 0)
+        return;
+    ASSERT_TRUE(client.ReadLine(line, c.forMs + 2000)) << "back after " << c.forMs << " ms";
+    EXPECT_EQ(line, "0.0");
+    EXPECT_EQ(client.Ask("MUTE?"), "0");
+    EXPECT_EQ(simulator.Server().ReadCount(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Freezing,
+                         testing::Values(FreezeCase{"AfterATimeForGood", 100, 0},
+                                         FreezeCase{"AfterATimeAndBack", 100, 600},
+                                         FreezeCase{"AtRunTimeAndBack", -1, 500}),
+                         [](const testing::TestParamInfo<FreezeCase>& info) { return info.param.name; });
+
 TEST(DeviceServer, RuntimeLogoutAndBroadcastReachEverySession)
 {
     Simulator simulator;

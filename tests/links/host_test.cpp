@@ -32,33 +32,10 @@ const char kVariables[] =
     "LEVEL -20 poll\n"
     "TEMP 41 poll readonly\n";
 
-// One host "A" with a short poll interval and answer wait, and links read from small documents.
-class HostTest : public linktest::LinkSetsTest
+// One host "A" over a simulated device.
+class HostTest : public linktest::OneHostTest
 {
 protected:
-    void LoadHost(int port, const std::string& attributes = std::string())
-    {
-        LoadHosts("<hosts><host alias='A' host='127.0.0.1' port='" + std::to_string(port) + "' " + attributes +
-                  "/></hosts>");
-        m_hosts.SetPollInterval(20);
-        Host().SetAnswerTimeout(300);
-    }
-    CHost& Host() { return *m_hosts.FindHost("A"); }
-    LinkedElement& Link(const std::string& links, int expected = 0)
-    {
-        return Read("<button host='A'>" + links + "</button>", expected);
-    }
-    bool Shows(LinkedElement& element, const std::string& text)
-    {
-        return WaitUntil([&] { return element.Text() == text; });
-    }
-    // Starts the host and waits until its first session is up.
-    void StartAndConnect()
-    {
-        m_hosts.StartAll();
-        ASSERT_TRUE(m_log.WaitFor("Host A connected !")) << m_log.Dump();
-    }
-
     Simulator m_device{kVariables};
 };
 
@@ -295,9 +272,15 @@ TEST_F(HostTest, RetriesBackOffWhileTheDeviceIsDownAndResetOnSuccess)
     EXPECT_GE(attempts, 3);
     EXPECT_LE(attempts, 8) << m_log.Dump();
 
+    // Right after a failed attempt the next one is at least 640 ms away; a write wakes the host thread to try now.
     const int before = m_log.Count(failed);
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Count(failed) > before; }, std::chrono::seconds(3)));
+    const int seen = m_log.Count(failed);
+    const auto written = Clock::now();
     EXPECT_FALSE(Host().SetVarValue("GAIN", "1"));
-    EXPECT_EQ(m_log.Count(failed), before + 1) << "a write tries at once";
+    EXPECT_EQ(m_log.Count("[A] can not write GAIN: not connected", wxLOG_Warning), 1) << m_log.Dump();
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Count(failed) > seen; }, std::chrono::seconds(3)));
+    EXPECT_LT(ElapsedMs(written), 300) << "the host thread retried at once\n" << m_log.Dump();
 
     ASSERT_TRUE(m_device.Restart());
     ASSERT_TRUE(m_log.WaitFor("Host A connected !", std::chrono::seconds(4))) << "waits at most 2 s between tries";
@@ -308,6 +291,43 @@ TEST_F(HostTest, RetriesBackOffWhileTheDeviceIsDownAndResetOnSuccess)
     const int known = m_log.Count(failed);
     ASSERT_TRUE(WaitUntil([&] { return m_log.Count(failed) > known; }));
     EXPECT_LT(ElapsedMs(lost), 1000);
+}
+
+// A press on a host whose address accepts nothing: the host thread is busy connecting (5 s), the action must not
+// wait for it.
+TEST_F(HostTest, ActionOnAnUnreachableHostReturnsAtOnce)
+{
+    orvtest::CUnansweredPort unanswered;
+    ASSERT_TRUE(unanswered.IsFull());
+    LoadHost(unanswered.Port());
+    LinkedElement& mute = Link("<link variable='MUTE' value='1'/>");
+    m_hosts.StartAll();
+    ASSERT_TRUE(m_log.WaitFor("Host A connecting..."));
+    mute.Target().Clear();
+    const auto pressed = Clock::now();
+    EXPECT_FALSE(mute.Set().SetValue(1));
+    EXPECT_LT(ElapsedMs(pressed), 50);
+    EXPECT_EQ(m_log.Count("[A] can not write MUTE: not connected", wxLOG_Warning), 1) << m_log.Dump();
+    EXPECT_EQ(mute.Text(), "<none>");
+    EXPECT_EQ(mute.Target().Count("value"), 0);
+}
+
+// A write made while the device is away is dropped, not kept and sent when the device is back.
+TEST_F(HostTest, WriteWhileTheDeviceIsAwayIsNeverSentLater)
+{
+    LoadHost(m_device.Port());
+    LinkedElement& mute = Link("<link variable='MUTE' value='1'/>");
+    StartAndConnect();
+    ASSERT_TRUE(Shows(mute, "0"));
+    m_device.Kill();
+    ASSERT_TRUE(Shows(mute, "<none>")) << m_log.Dump();
+    EXPECT_FALSE(mute.Set().SetValue(1));
+    EXPECT_EQ(m_log.Count("[A] can not write MUTE: not connected", wxLOG_Warning), 1) << m_log.Dump();
+    EXPECT_EQ(mute.Text(), "<none>") << "the control shows no value until the device is back";
+    ASSERT_TRUE(m_device.Restart());
+    ASSERT_TRUE(WaitUntil([&] { return m_log.Count("Host A connected !") == 2; })) << m_log.Dump();
+    EXPECT_TRUE(Shows(mute, "0"));
+    EXPECT_EQ(m_device.Value("MUTE"), "0");
 }
 
 struct SilentCase

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -22,8 +23,8 @@ using linktest::Simulator;
 using orvtest::ScriptedPeer;
 using orvtest::WaitUntil;
 
-// Link sets over hosts with a short answer wait; the hosts' threads run only where a test starts them (without
-// them, the first write connects).
+// Link sets over hosts with a short answer wait. Only a host thread connects: a test starts the hosts it writes
+// to and waits until their variables are subscribed.
 class JobTest : public linktest::LinkSetsTest
 {
 protected:
@@ -35,6 +36,21 @@ protected:
             m_hosts.FindHost(host.first)->SetAnswerTimeout(300);
     }
     LinkedElement& Read(const std::string& links) { return ReadLinks(links); }
+    // Starts every host and waits until the element shows the values of its subscriptions.
+    void StartAndWaitFor(LinkedElement& element, const std::string& text)
+    {
+        m_hosts.StartAll();
+        ASSERT_TRUE(WaitUntil([&] { return element.Text() == text; })) << m_log.Dump();
+    }
+    // Starts every host and waits until the peer has received the line.
+    void StartAndWaitFor(ScriptedPeer& peer, const std::string& line)
+    {
+        m_hosts.StartAll();
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto received = peer.Received();
+            return std::find(received.begin(), received.end(), line) != received.end();
+        })) << m_log.Dump();
+    }
 };
 
 TEST_F(JobTest, EachHostGetsItsWritesInOneBatch)
@@ -58,6 +74,8 @@ TEST_F(JobTest, EachHostGetsItsWritesInOneBatch)
         "<link host='A' variable='a1' value='1'/><link host='B' variable='B1' value='5'/>"
         "<link host='A' variable='A2' value='on'/>");
     ASSERT_EQ(element.Set().GetJobs().size(), 2u);
+    StartAndWaitFor(first, "A2!");
+    StartAndWaitFor(second, "B1!");
     EXPECT_TRUE(element.Set().SetValue(1)) << m_log.Dump() << first.Errors() << second.Errors();
     EXPECT_TRUE(first.WaitScriptDone()) << first.Errors();
     EXPECT_TRUE(second.WaitScriptDone()) << second.Errors();
@@ -79,6 +97,7 @@ TEST_F(JobTest, SequenceStopsAtItsFirstFailure)
     LinkedElement& element = Read(
         "<seq><link host='A' variable='S1' value='1'/><link host='A' variable='S2' value='1'/>"
         "<link host='A' variable='S3' value='1'/></seq>");
+    StartAndWaitFor(element, "0\n0\n0");
     EXPECT_FALSE(element.Set().SetValue(1));
     EXPECT_EQ(device.Value("S1"), "1");
     EXPECT_EQ(device.Value("S2"), "0");
@@ -101,6 +120,7 @@ TEST_F(JobTest, WritesToDifferentHostsRunAtTheSameTime)
     LoadPorts({{"A", first.Port()}, {"B", second.Port()}});
     LinkedElement& element = Read("<link host='A' variable='S1' value='1'/><link host='B' variable='S3' value='1'/>");
     ASSERT_EQ(element.Set().GetJobs().size(), 2u);
+    StartAndWaitFor(element, "0\n0");
     EXPECT_TRUE(element.Set().SetValue(1)) << m_log.Dump();
     EXPECT_EQ(arrived.load(), 2);
     EXPECT_EQ(first.Value("S1"), "1");
@@ -141,10 +161,12 @@ TEST_F(JobTest, DynamicValueIsReadAtEachPressAndTextIsWrittenAsGiven)
 TEST_F(JobTest, UnreadableDynamicValueIsWrittenEmpty)
 {
     Simulator device(kVariables);
-    LoadPorts({{"A", device.Port()}});
+    LoadPorts({{"A", device.Port()}, {"B", device.Port()}});
     LinkedElement& element =
-        Read("<link host='A' variable='DST' value='1'><dynvalue><link host='A' variable='SRC'/></dynvalue></link>");
-    // The host thread is not running: SRC has no value yet, and the write connects first.
+        Read("<link host='A' variable='DST' value='1'><dynvalue><link host='B' variable='SRC'/></dynvalue></link>");
+    // Host B never connects: SRC has no value.
+    m_hosts.FindHost("A")->Start();
+    ASSERT_TRUE(WaitUntil([&] { return element.Text() == "0"; })) << m_log.Dump();
     EXPECT_TRUE(element.Set().SetValue(1));
     EXPECT_EQ(m_log.Count("Can not get dynamic value for DST", wxLOG_Error), 1) << m_log.Dump();
     EXPECT_EQ(device.Value("DST"), "");

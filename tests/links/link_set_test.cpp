@@ -108,7 +108,7 @@ TEST_F(LinkSetTest, FailedHostWriteFailsTheAction)
 {
     LinkedElement& element = Read("<link host='A' variable='A1' value='1'/>");
     EXPECT_FALSE(element.Set().SetValue(1));
-    EXPECT_EQ(m_log.Count("SetVarsValues for A failed send"), 1) << m_log.Dump();
+    EXPECT_EQ(m_log.Count("[A] can not write A1: not connected", wxLOG_Warning), 1) << m_log.Dump();
 }
 
 // The control callbacks of all link sets run under one lock: two hosts delivering values at the same time never

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "links/orv_link_base.h"
+#include "support/wait_until.h"
 
 namespace linktest
 {
@@ -91,6 +92,25 @@ LinkedElement& LinkSetsTest::Read(const std::string& document, int expected)
     m_elements.push_back(std::make_unique<LinkedElement>(&m_hosts));
     EXPECT_EQ(m_elements.back()->Init(button ? button : root), expected) << document << "\n" << m_log.Dump();
     return *m_elements.back();
+}
+
+void OneHostTest::LoadHost(int port, const std::string& attributes)
+{
+    LoadHosts("<hosts><host alias='A' host='127.0.0.1' port='" + std::to_string(port) + "' " + attributes +
+              "/></hosts>");
+    m_hosts.SetPollInterval(20);
+    Host().SetAnswerTimeout(300);
+}
+
+bool OneHostTest::Shows(LinkedElement& element, const std::string& text)
+{
+    return orvtest::WaitUntil([&] { return element.Text() == text; });
+}
+
+void OneHostTest::StartAndConnect()
+{
+    m_hosts.StartAll();
+    ASSERT_TRUE(m_log.WaitFor("Host A connected !")) << m_log.Dump();
 }
 
 std::string ValueOf(COrvLinkBase* link)

@@ -12,6 +12,7 @@
 #include <wx/xml/xml.h>
 
 #include "device_server.h"
+#include "links/host.h"
 #include "links/host_list.h"
 #include "links/link_set.h"
 #include "links/link_target.h"
@@ -84,6 +85,23 @@ protected:
     CHostList m_hosts;
     std::vector<std::unique_ptr<wxXmlNode>> m_documents;
     std::vector<std::unique_ptr<LinkedElement>> m_elements;
+};
+
+// One host "A" on 127.0.0.1 with a short poll interval and answer wait, and links read from small documents.
+class OneHostTest : public LinkSetsTest
+{
+protected:
+    void LoadHost(int port, const std::string& attributes = std::string());
+    CHost& Host() { return *m_hosts.FindHost("A"); }
+    // Reads links given as the children of a `button` on host A.
+    LinkedElement& Link(const std::string& links, int expected = 0)
+    {
+        return Read("<button host='A'>" + links + "</button>", expected);
+    }
+    // Waits until the element shows the text.
+    bool Shows(LinkedElement& element, const std::string& text);
+    // Starts the host and waits until its first session is up.
+    void StartAndConnect();
 };
 
 // The value of a link as text, or "<none>".

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -149,6 +150,43 @@ TEST(TelnetClient, NotConnectedResults)
     EXPECT_EQ(client.GetTimeout(), 300);
     client.Disconnect();
     client.Disconnect();
+}
+
+// The descriptor of this process whose peer is 127.0.0.1:port, -1 when there is none.
+int ConnectedTo(int port)
+{
+    for (int fd = 3; fd < 1024; ++fd)
+    {
+        sockaddr_in peer = {};
+        socklen_t length = sizeof(peer);
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == port)
+            return fd;
+    }
+    return -1;
+}
+
+int TcpOption(int fd, int level, int name)
+{
+    int value = -1;
+    socklen_t length = sizeof(value);
+    EXPECT_EQ(getsockopt(fd, level, name, &value, &length), 0);
+    return value;
+}
+
+// A dead path must fail a blocked receive within about 16 s, even on a connection where nothing is sent.
+TEST(TelnetClient, EveryConnectionHasKeepAlive)
+{
+    ScriptedPeer peer;
+    peer.Start();
+    CTelnetClient client;
+    ASSERT_EQ(client.Connect("127.0.0.1", peer.Port()), 0);
+    const int fd = ConnectedTo(peer.Port());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(TcpOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(TcpOption(fd, IPPROTO_TCP, TCP_KEEPIDLE), 10);
+    EXPECT_EQ(TcpOption(fd, IPPROTO_TCP, TCP_KEEPINTVL), 2);
+    EXPECT_EQ(TcpOption(fd, IPPROTO_TCP, TCP_KEEPCNT), 3);
 }
 
 TEST(TelnetClient, TimeoutSetWhileClosedAppliesAfterConnecting)

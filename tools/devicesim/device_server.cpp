@@ -202,4 +202,9 @@ void DeviceServer::MeterLoop()
         guard.lock();
     }
 }
+void DeviceServer::Freeze(int forMs)
+{
+    for (const auto& session : Sessions())
+        session->Freeze(forMs);
+}
 }  // namespace devicesim

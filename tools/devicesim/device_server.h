@@ -4,7 +4,8 @@
 // write, a meter moving, a flood) is pushed as "!NAME=value" to every session subscribed to it.
 //
 // Fault injection for tests: answer delay, no greeting, '+' lines before answers, closing after N lines, garbage
-// and over-long lines, "!LOGOUT reason", refused logins, and a flood of notifications at a given rate.
+// and over-long lines, "!LOGOUT reason", refused logins, a flood of notifications at a given rate, and sessions
+// that freeze (go silent without closing, as a device that lost power or its path) and may come back.
 //
 // Start and Stop from one controlling thread; the other operations from any thread.
 #include <atomic>
@@ -47,6 +48,8 @@ struct ServerOptions
     double floodRate = 0;  // notifications per second over floodNames (0: no flood; <0: as fast as possible)
     std::vector<std::string> floodNames;  // empty: every variable that can be subscribed
     int meterPeriodMs = 100;              // how often the VU meters move (0: never)
+    int freezeAfterMs = 0;  // a session stops reading and writing, without closing, this long after it began (0: never)
+    int freezeForMs = 0;    // and comes back after this long (0: stays frozen until it is closed)
 };
 
 class DeviceServer
@@ -79,6 +82,14 @@ public:
     void StopFlood();
     // Notifications sent by the flood so far.
     std::uint64_t FloodCount() const { return m_floodCount.load(); }
+    // Freezes every current session now: it stops reading and writing without closing, for forMs (0: until it is
+    // closed).
+    void Freeze(int forMs);
+    // Read commands ("NAME?") answered so far, by all sessions.
+    std::uint64_t ReadCount() const { return m_reads.load(); }
+
+    // Called by the sessions: a read command is being answered.
+    void NoteRead() { ++m_reads; }
 
     // Called by the sessions: a variable changed (model lock held).
     void OnChange(const std::string& name, const std::string& value);
@@ -107,6 +118,7 @@ private:
     std::thread m_floodThread;
     std::atomic<bool> m_floodStop{false};
     std::atomic<std::uint64_t> m_floodCount{0};
+    std::atomic<std::uint64_t> m_reads{0};
 
     std::mutex m_waitLock;  // lets the background loops sleep until stopped
     std::condition_variable m_wake;

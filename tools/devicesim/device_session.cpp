@@ -31,7 +31,15 @@ DeviceSession::~DeviceSession()
 
 void DeviceSession::Start()
 {
-    if (m_server.Options().greeting)
+    const ServerOptions& options = m_server.Options();
+    if (options.freezeAfterMs > 0)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_frozenFrom = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.freezeAfterMs);
+        if (options.freezeForMs > 0)
+            m_frozenUntil = m_frozenFrom + std::chrono::milliseconds(options.freezeForMs);
+    }
+    if (options.greeting)
         Enqueue("READY\n");
     m_writer = std::thread([this] { WriteLoop(); });
     m_reader = std::thread([this] { ReadLoop(); });
@@ -44,6 +52,33 @@ void DeviceSession::Close()
     shutdown(m_fd, SHUT_RDWR);
     std::lock_guard<std::mutex> guard(m_lock);
     m_wake.notify_all();
+}
+
+void DeviceSession::Freeze(int forMs)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_frozenFrom = std::chrono::steady_clock::now();
+    m_frozenUntil =
+        forMs > 0 ? m_frozenFrom + std::chrono::milliseconds(forMs) : std::chrono::steady_clock::time_point::max();
+    m_wake.notify_all();
+}
+
+// Blocks while the session is frozen; false when it is closed meanwhile.
+bool DeviceSession::WaitWhileFrozen()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    for (;;)
+    {
+        if (m_closing)
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_frozenFrom || now >= m_frozenUntil)
+            return true;
+        if (m_frozenUntil == std::chrono::steady_clock::time_point::max())
+            m_wake.wait(guard);
+        else
+            m_wake.wait_until(guard, m_frozenUntil);
+    }
 }
 
 void DeviceSession::CloseAfterFlush()
@@ -137,7 +172,7 @@ void DeviceSession::WriteLoop()
         std::string bytes;
         bytes.swap(m_outbox);
         guard.unlock();
-        const bool sent = SendAll(bytes);
+        const bool sent = WaitWhileFrozen() && SendAll(bytes);
         guard.lock();
         if (!sent)
             break;
@@ -155,7 +190,8 @@ void DeviceSession::ReadLoop()
     while (!m_closing)
     {
         ssize_t got = recv(m_fd, chunk, sizeof(chunk), 0);
-        if (got <= 0)
+        // What arrives while frozen is handled only when the session comes back.
+        if (got <= 0 || !WaitWhileFrozen())
             break;
         pending.append(chunk, static_cast<std::size_t>(got));
         HoldWrites(true);
@@ -297,6 +333,7 @@ std::optional<std::string> DeviceSession::Subscribe(const std::string& name)
 
 std::string DeviceSession::Read(const std::string& name)
 {
+    m_server.NoteRead();
     std::string value;
     if (!m_server.Model().Value(name, value))
         return "*unknown " + name;

@@ -4,7 +4,10 @@
 // the device. The answers to the lines of one received chunk (a batch of commands) leave in one write, as a real
 // device's would, instead of one write per line. The socket is closed only after both threads have ended.
 //
-// Enqueue, Close, IsSubscribed and the state queries may be called from any thread.
+// A frozen session neither handles what it receives nor sends what it has queued, and keeps its connection open:
+// what a client sees of a device that has lost power or its path. Thawed, it carries on where it stopped.
+//
+// Enqueue, Close, Freeze, IsSubscribed and the state queries may be called from any thread.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -38,6 +41,9 @@ public:
     bool IsClosed() const { return m_closing.load(); }
     bool IsLoggedIn() const { return m_loggedIn.load(); }
 
+    // Stops reading and writing, without closing, from now on for forMs (0: until the session is closed).
+    void Freeze(int forMs);
+
     bool IsSubscribed(const std::string& upperName);
     void Enqueue(const std::string& bytes);
     std::size_t Backlog();
@@ -46,6 +52,7 @@ private:
     void ReadLoop();
     void WriteLoop();
     bool WaitForWork(std::unique_lock<std::mutex>& guard);
+    bool WaitWhileFrozen();
     void HoldWrites(bool hold);
     bool SendAll(const std::string& bytes);
     void Handle(const std::string& line);
@@ -77,5 +84,8 @@ private:
     bool m_holdWrites = false;  // the reader is answering a chunk: the writer is woken when it is done
     bool m_logoutPending = false;
     std::chrono::steady_clock::time_point m_logoutAt;
+    // The session is frozen from the first point on, until the second.
+    std::chrono::steady_clock::time_point m_frozenFrom = std::chrono::steady_clock::time_point::max();
+    std::chrono::steady_clock::time_point m_frozenUntil = std::chrono::steady_clock::time_point::max();
 };
 }  // namespace devicesim

@@ -26,6 +26,8 @@ const char kUsage[] =
     "  --garbage-every N    send a line of non-UTF-8 bytes after every Nth answer\n"
     "  --overlong-after N   send a 128 KiB line after the Nth answer (--overlong-bytes to change the size)\n"
     "  --logout-after MS    send '!LOGOUT reason' and close MS after each login (--logout-reason TEXT)\n"
+    "  --freeze-after MS    MS after it began, a session stops reading and writing without closing\n"
+    "  --freeze-for MS      and comes back after MS (default: stays frozen)\n"
     "  --refuse-login star|question  refuse every login with '*login refused' or with '?'\n"
     "  --flood RATE         notifications per second over the subscribable variables (-1: as fast as possible)\n"
     "  --flood-vars A,B     the variables the flood changes\n";
@@ -82,6 +84,10 @@ bool ApplyNumber(const std::string& option, const char* text, devicesim::ServerO
         options.overlongBytes = static_cast<std::size_t>(value);
     else if (option == "--logout-after" && value >= 0)
         options.logoutAfterMs = value;
+    else if (option == "--freeze-after" && value >= 0)
+        options.freezeAfterMs = value;
+    else if (option == "--freeze-for" && value >= 0)
+        options.freezeForMs = value;
     else if (option == "--flood")
         options.floodRate = value;
     else
