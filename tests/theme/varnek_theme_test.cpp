@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <wx/xml/xml.h>
 
+#include "storage/file.h"
+#include "storage/roots.h"
 #include "storage/xml_helpers.h"
 #include "support/log_capture.h"
 #include "theme/built_themes.h"
@@ -303,5 +305,17 @@ TEST_F(VarnekTheme, TextStandsOutFromWhatItIsDrawnOn)
         }
         EXPECT_GE(worst, 4.5);
     }
+}
+// The roots file the build writes beside the program: read as the program reads it, it leads to this theme.
+TEST(VarnekThemeRootsFile, BesideTheProgramLeadsToTheBuiltThemes)
+{
+    RootsForTest roots{{}};
+    CFile file = CDir(wxString::FromUTF8(ORV_PROGRAM_DIR)).OpenFile("varnekorvpanel.conf");
+    ASSERT_TRUE(file.IsOk());
+    ASSERT_TRUE(LoadRootDefinitions(file));
+    const CDir theme = GetRoot("THEME").GetDir("varnek");
+    ASSERT_TRUE(theme.IsValid());
+    EXPECT_TRUE(theme.FileExists("index.xml"));
+    EXPECT_EQ(GetRootPath("THEME"), wxString::FromUTF8(ORV_BUILT_THEMES_DIR));
 }
 }  // namespace
