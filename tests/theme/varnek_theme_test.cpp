@@ -306,6 +306,73 @@ TEST_F(VarnekTheme, TextStandsOutFromWhatItIsDrawnOn)
         EXPECT_GE(worst, 4.5);
     }
 }
+// A background of the theme composed at a key's size, over nothing (transparent where it draws nothing).
+CImage Composed(const CStyleRegistry& registry, const char* name, int width = 132, int height = 86)
+{
+    CBackground background = registry.GetBackground(name);
+    background.Prepare(0, 0, width, height, true);
+    return background.GetComposedImage();
+}
+
+wxColour At(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+TEST_F(VarnekTheme, SelectLightsTheCapAndHoverDrawsARim)
+{
+    const struct
+    {
+        const char* key;
+        bool lit, rim;
+    } looks[] = {{"key", false, false},
+                 {"key-select", true, false},
+                 {"key-hover", false, true},
+                 {"key-hover-select", true, true}};
+    for (const auto& look : looks)
+    {
+        SCOPED_TRACE(look.key);
+        const CImage image = Composed(m_registry, look.key);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(RelativeLuminance(At(image, 66, 43)) > 0.3, look.lit);
+        // the rim runs along the bevel, 4 pixels in from the cell's edge
+        const wxColour edge = At(image, 4, 43);
+        EXPECT_EQ(edge.Blue() > edge.Red() + 60, look.rim) << edge.GetAsString(wxC2S_HTML_SYNTAX);
+    }
+}
+
+TEST_F(VarnekTheme, ErrorOverlayIsStripedAndLetsTheControlShowThrough)
+{
+    const CImage image = Composed(m_registry, "error", 112, 66);
+    ASSERT_TRUE(image.IsOk() && image.HasAlpha());
+    int stripes = 0, veil = 0;
+    for (int x = 0; x < 32; ++x)
+    {
+        const int alpha = image.GetAlpha(x, 20);
+        EXPECT_GT(alpha, 60);
+        EXPECT_LT(alpha, 230);
+        const wxColour colour = At(image, x, 20);
+        stripes += colour.Red() > colour.Blue() + 80;
+        veil += colour.Red() < 40;
+    }
+    EXPECT_GT(stripes, 4);
+    EXPECT_GT(veil, 4);
+}
+
+TEST_F(VarnekTheme, LockOverlayVeilsTheControlAndShowsAPadlockTopRight)
+{
+    const int width = 112, height = 66;
+    const CImage image = Composed(m_registry, "lock", width, height);
+    ASSERT_TRUE(image.IsOk() && image.HasAlpha());
+    EXPECT_GT(image.GetAlpha(width / 2, height - 5), 60);
+    EXPECT_LT(image.GetAlpha(width / 2, height - 5), 200);
+    // the badge: an opaque amber disc in the top right corner
+    EXPECT_EQ(image.GetAlpha(width - 24, 15), 255);
+    const wxColour badge = At(image, width - 24, 15);
+    EXPECT_GT(badge.Red(), 200);
+    EXPECT_LT(badge.Blue(), 100);
+}
+
 // The roots file the build writes beside the program: read as the program reads it, it leads to this theme.
 TEST(VarnekThemeRootsFile, BesideTheProgramLeadsToTheBuiltThemes)
 {
