@@ -1,0 +1,147 @@
+// What the main window draws and how it answers the mouse: the skinned background and the logo, the window drag
+// by the background's border, and the menu opened from the logo.
+#include <wx/dcbuffer.h>
+#include <wx/display.h>
+
+#include "ui/frame.h"
+#include "ui/frame_geometry.h"
+
+namespace
+{
+int HeightOf(const CImage& image)
+{
+    return image.IsOk() ? image.GetHeight() : 0;
+}
+
+wxSize SizeOf(const CImage& image)
+{
+    return image.IsOk() ? image.GetSize() : wxSize();
+}
+
+CFrameBorders BordersOf(const CBackground& background)
+{
+    CFrameBorders borders;
+    if (background.IsEmpty())
+        return borders;
+    borders.background = true;
+    borders.left = background.GetLeftTop().x;
+    borders.top = background.GetLeftTop().y;
+    borders.right = background.GetRightBottom().x;
+    borders.bottom = background.GetRightBottom().y;
+    borders.topLeft = HeightOf(background.GetSlotImage(CBackground::TL));
+    borders.bottomLeft = HeightOf(background.GetSlotImage(CBackground::BL));
+    return borders;
+}
+
+// Which of the background's nine regions holds the point in a window of that size: the first rule that matches
+// among the corners, then the edges, else the middle; -1 outside the window or without background. A slot without
+// image has no region.
+int HitRegion(const CBackground& background, const wxPoint& p, const wxSize& size)
+{
+    if (background.IsEmpty() || p.x < 0 || p.y < 0 || p.x >= size.x || p.y >= size.y)
+        return -1;
+    const auto slot = [&](CBackground::Slot s) { return SizeOf(background.GetSlotImage(s)); };
+    const auto left = [&](CBackground::Slot s) { return slot(s).x > 0 && p.x < slot(s).x; };
+    const auto right = [&](CBackground::Slot s) { return slot(s).x > 0 && p.x >= size.x - slot(s).x; };
+    const auto top = [&](CBackground::Slot s) { return slot(s).y > 0 && p.y < slot(s).y; };
+    const auto bottom = [&](CBackground::Slot s) { return slot(s).y > 0 && p.y >= size.y - slot(s).y; };
+    if (left(CBackground::TL) && top(CBackground::TL))
+        return CBackground::TL;
+    if (right(CBackground::TR) && top(CBackground::TR))
+        return CBackground::TR;
+    if (left(CBackground::BL) && bottom(CBackground::BL))
+        return CBackground::BL;
+    if (right(CBackground::BR) && bottom(CBackground::BR))
+        return CBackground::BR;
+    if (top(CBackground::T))
+        return CBackground::T;
+    if (bottom(CBackground::B))
+        return CBackground::B;
+    if (left(CBackground::L))
+        return CBackground::L;
+    if (right(CBackground::R))
+        return CBackground::R;
+    return CBackground::M;
+}
+}  // namespace
+
+void CFrame::ResizeToPanel(const wxSize& panel)
+{
+    const wxSize display = wxDisplay(0u).GetClientArea().GetSize();
+    const CFrameGeometry geometry =
+        CFrameGeometry::Compute(panel, BordersOf(m_background), SizeOf(m_largeLogo), SizeOf(m_smallLogo), display);
+    m_smallLogoShown = geometry.smallLogo;
+    m_logoRect = geometry.logo;
+    if (GetSize() == geometry.windowSize)
+        return;
+    if (!m_background.IsEmpty())
+    {
+        m_background = CBackground(m_background);  // drops the composition of the old size
+        m_background.Prepare(0, 0, geometry.windowSize.x, geometry.windowSize.y, false);
+    }
+    SetSize(geometry.windowSize);
+}
+
+void CFrame::OnPaint(wxPaintEvent&)
+{
+    wxBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    if (m_background.IsEmpty())
+    {
+        // Nothing of the theme to show: the buffer must not show what it held before.
+        dc.SetBackground(wxBrush(GetBackgroundColour()));
+        dc.Clear();
+    }
+    else
+        m_background.Draw(dc, 0, 0, size.x, size.y);
+    if (m_smallLogoShown && m_smallLogo.IsOk())
+        m_smallLogo.DrawAt(dc, m_logoRect.x, m_logoRect.y, &m_logoCache[0]);
+    else if (m_largeLogo.IsOk())
+        m_largeLogo.DrawAt(dc, m_logoRect.x, m_logoRect.y, &m_logoCache[1]);
+}
+
+bool CFrame::IsOnBorder(const wxPoint& point) const
+{
+    return HitRegion(m_background, point, GetClientSize()) != CBackground::M;
+}
+
+void CFrame::OnLeftDown(wxMouseEvent& event)
+{
+    const wxPoint point = event.GetPosition();
+    if (m_logoRect.Contains(point) || !IsOnBorder(point))
+        return;
+    if (!HasCapture())
+        CaptureMouse();
+    m_dragging = true;
+    m_dragStart = point;
+}
+
+void CFrame::OnMotion(wxMouseEvent& event)
+{
+    if (!m_dragging)
+        return;
+    Move(GetPosition() + event.GetPosition() - m_dragStart);
+}
+
+void CFrame::OnLeftUp(wxMouseEvent& event)
+{
+    if (m_logoRect.Contains(event.GetPosition()))
+        OpenMenu();
+    EndDrag();
+}
+
+// The toolkit took the mouse away (another window grabbed it): the drag is over.
+void CFrame::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    m_dragging = false;
+}
+
+void CFrame::EndDrag()
+{
+    m_dragging = false;
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+// The context menu is built by the dialogs' code; it opens at the logo's top-right corner.
+void CFrame::OpenMenu() {}
