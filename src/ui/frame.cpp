@@ -166,8 +166,9 @@ void CFrame::ShutdownContent()
     if (CHostList* hosts = CHostList::Get())
         hosts->StopAll();
     DestroyChildren();
-    if (m_panelsSizer)
-        m_panelsSizer->Clear(false);
+    // The panels own their grid sizers: detach, never clear (clearing would delete the visible one).
+    while (m_panelsSizer && m_panelsSizer->GetItemCount() > 0)
+        m_panelsSizer->Detach(0);
     m_visible = nullptr;
     m_panels.clear();
     CStyleRegistry::Destroy();
