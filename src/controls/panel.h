@@ -10,6 +10,8 @@
 #include <wx/string.h>
 
 class CBaseCtrl;
+class CGridLayout;
+struct GridCell;
 class CGroup;
 class CLinkSet;
 class wxGridBagSizer;
@@ -40,8 +42,32 @@ public:
     // Every control's lock state follows the current password.
     void UpdateLocks();
 
+    // The window the panel's controls are children of.
+    wxWindow* GetWindow() const { return m_window; }
+    const std::vector<std::unique_ptr<CGroup>>& GetGroups() const { return m_groups; }
+    CLinkSet& GetLinkSet() const { return *m_links; }
+    // An indicator child this build can not show was skipped: one info line per panel load says so.
+    void NoteSkippedIndicator(const wxXmlNode* element);
+
 private:
     friend class CBaseCtrl;  // controls join and leave the list themselves
+    friend class CGroup;     // groups join the list of the panel that owns them
+
+    void ApplyStyle();
+    void ReadAttributes(const wxXmlNode* element);
+    // Measuring pass: rows and columns from the row elements, building each control once to learn its spans.
+    void Measure(wxXmlNode* element);
+    int MeasureChildren(wxXmlNode* parent);
+    int MeasureControl(wxXmlNode* element);
+    // Placement pass.
+    void PlaceRows(wxXmlNode* element);
+    void PlaceRow(wxXmlNode* row, int rowNumber);
+    // False when the element is neither a group nor a control kind (the caller adds its own message).
+    bool PlaceChild(wxXmlNode* element, int row, int& col, CGroup* group);
+    void PlaceGroup(wxXmlNode* element, int row, int& col);
+    void PlaceControl(wxXmlNode* element, int row, int& col, CGroup* group);
+    void PlaceUnavailable(wxXmlNode* element, int row, int& col);
+    void AddSpacers(const std::vector<GridCell>& cells, int width, int height);
 
     wxWindow* m_window;
     wxString m_name;
@@ -53,4 +79,6 @@ private:
     std::vector<std::unique_ptr<CGroup>> m_groups;
     std::vector<CBaseCtrl*> m_controls;  // not owned: child windows of m_window
     std::unique_ptr<CLinkSet> m_links;
+    bool m_skippedIndicatorNoted = false;
+    std::unique_ptr<CGridLayout> m_grid;  // the cells taken, while the panel is laid out
 };

@@ -1,0 +1,60 @@
+#include "controls/control_kinds.h"
+
+#include <map>
+
+#include "controls/status.h"
+
+// Control kinds that are not built: add the include of a kind above and its line to KindTable below.
+// (`button`: its helper adds `{"button", MakeControlBuilder<CButton>()},` with "controls/button.h".)
+
+namespace
+{
+struct NoCaseLess
+{
+    bool operator()(const wxString& left, const wxString& right) const { return left.CmpNoCase(right) < 0; }
+};
+
+std::map<wxString, ControlBuilder, NoCaseLess>& KindTable()
+{
+    static std::map<wxString, ControlBuilder, NoCaseLess> table{
+        {CStatus::kKind, MakeControlBuilder<CStatus>()},
+        // ---- control kinds: one line per kind ----
+    };
+    return table;
+}
+
+std::map<wxString, IndicatorReader, NoCaseLess>& IndicatorTable()
+{
+    static std::map<wxString, IndicatorReader, NoCaseLess> table;
+    return table;
+}
+}  // namespace
+
+const ControlBuilder* FindControlKind(const wxString& name)
+{
+    const auto found = KindTable().find(name);
+    return found == KindTable().end() ? nullptr : &found->second;
+}
+
+bool IsUnavailableControlKind(const wxString& name)
+{
+    if (FindControlKind(name))
+        return false;
+    return name.CmpNoCase("navigation") == 0 || name.CmpNoCase("wheel") == 0;
+}
+
+void RegisterControlKind(const wxString& name, ControlBuilder builder)
+{
+    KindTable()[name] = std::move(builder);
+}
+
+const IndicatorReader* FindIndicatorKind(const wxString& name)
+{
+    const auto found = IndicatorTable().find(name);
+    return found == IndicatorTable().end() ? nullptr : &found->second;
+}
+
+void RegisterIndicatorKind(const wxString& name, IndicatorReader reader)
+{
+    IndicatorTable()[name] = std::move(reader);
+}
