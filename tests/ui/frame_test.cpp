@@ -3,6 +3,7 @@
 #include <wx/display.h>
 #include <wx/gbsizer.h>
 
+#include "controls/base_ctrl.h"
 #include "controls/command_ids.h"
 #include "controls/panel.h"
 #include "links/host_list.h"
@@ -93,6 +94,34 @@ TEST_F(FrameTest, ShowPanelSwitchesAndKeepsTheVisibleOneForAnUnknownName)
     request.SetString("Main");
     wxQueueEvent(frame, request.Clone());
     EXPECT_TRUE(Pump([&] { return frame->GetVisiblePanel() == frame->FindPanel("Main"); }));
+}
+
+TEST_F(FrameTest, TheWindowFitsAroundTheVisiblePanelsControls)
+{
+    CFrame* frame = LoadedFrame(
+        Project("Grid", "<application>"
+                        "<panel name='Main' row='1' col='2' colwidth='120' rowheight='90'><row><status/><status/></row>"
+                        "</panel>"
+                        "<panel name='Second' row='1' col='1' colwidth='100' rowheight='100'><row><status/></row>"
+                        "</panel></application>"));
+    ASSERT_NE(frame, nullptr) << m_log.Dump();
+    const std::vector<CBaseCtrl*> main = frame->FindPanel("Main")->GetControls();
+    const std::vector<CBaseCtrl*> second = frame->FindPanel("Second")->GetControls();
+    ASSERT_EQ(main.size(), 2u);
+    ASSERT_EQ(second.size(), 1u);
+    // Panel 240 x 90 inside the skin's borders (50 + 10 across, 20 + 12 down); the grid starts at (50, 20).
+    EXPECT_EQ(frame->GetSize(), wxSize(300, 122));
+    EXPECT_EQ(main[0]->GetRect(), wxRect(50, 20, 120, 90));
+    EXPECT_EQ(main[1]->GetRect(), wxRect(170, 20, 120, 90));
+    EXPECT_TRUE(main[0]->IsShown());
+    EXPECT_FALSE(second[0]->IsShown());
+
+    frame->ShowPanel("Second");
+    EXPECT_EQ(frame->GetSize(), wxSize(160, 132));
+    EXPECT_EQ(second[0]->GetRect(), wxRect(50, 20, 100, 100));
+    EXPECT_TRUE(second[0]->IsShown());
+    EXPECT_FALSE(main[0]->IsShown());
+    EXPECT_FALSE(main[1]->IsShown());
 }
 
 TEST_F(FrameTest, ResizeToPanelFitsTheSkinAroundThePanel)
