@@ -6,10 +6,12 @@ namespace
 {
 constexpr int kLargeLogoMargin = 10;  // the large logo wants this much room in the left border beside it
 
+// The window sizer puts a spacer as wide as the wider of logo and left border before the panel: the width always
+// makes room for it, or the panel's last column would be cut off.
 int WindowWidth(int panelWidth, int logoWidth, const CFrameBorders& borders)
 {
     if (!borders.background)
-        return panelWidth < logoWidth ? panelWidth + logoWidth : panelWidth;
+        return panelWidth + logoWidth;
     return panelWidth + (logoWidth < borders.left ? borders.left : logoWidth) + borders.right;
 }
 

@@ -2,6 +2,7 @@
 // by the background's border, and the menu opened from the logo.
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
+#include <wx/log.h>
 
 #include "ui/frame.h"
 #include "ui/frame_geometry.h"

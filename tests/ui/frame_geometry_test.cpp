@@ -33,7 +33,8 @@ struct GeometryCase
 };
 
 const GeometryCase kCases[] = {
-    {"NoBackgroundSmallLogoCentredDownTheSide", {300, 200}, {}, true, {0, 91, 19, 17}, {300, 200}},
+    // The logo's column lies beside the panel, never over its last column.
+    {"NoBackgroundSmallLogoBesideThePanel", {300, 200}, {}, true, {0, 91, 19, 17}, {319, 200}},
     {"NoBackgroundTinyPanelGrowsByTheLogo", {10, 8}, {}, true, {0, 0, 19, 17}, {29, 25}},
     {"WideBorderGivesTheLargeLogo", {300, 200}, Skin(), false, {6, 105, 31, 29}, {360, 232}},
     {"BorderNarrowerThan41GivesTheSmallLogo", {300, 200}, Skin(40), true, {7, 111, 19, 17}, {350, 232}},

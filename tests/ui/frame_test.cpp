@@ -99,11 +99,12 @@ TEST_F(FrameTest, ShowPanelSwitchesAndKeepsTheVisibleOneForAnUnknownName)
 TEST_F(FrameTest, TheWindowFitsAroundTheVisiblePanelsControls)
 {
     CFrame* frame = LoadedFrame(
-        Project("Grid", "<application>"
-                        "<panel name='Main' row='1' col='2' colwidth='120' rowheight='90'><row><status/><status/></row>"
-                        "</panel>"
-                        "<panel name='Second' row='1' col='1' colwidth='100' rowheight='100'><row><status/></row>"
-                        "</panel></application>"));
+        Project("Grid",
+                "<application>"
+                "<panel name='Main' row='1' col='2' colwidth='120' rowheight='90'><row><status/><status/></row>"
+                "</panel>"
+                "<panel name='Second' row='1' col='1' colwidth='100' rowheight='100'><row><status/></row>"
+                "</panel></application>"));
     ASSERT_NE(frame, nullptr) << m_log.Dump();
     const std::vector<CBaseCtrl*> main = frame->FindPanel("Main")->GetControls();
     const std::vector<CBaseCtrl*> second = frame->FindPanel("Second")->GetControls();
