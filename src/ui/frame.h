@@ -19,6 +19,7 @@
 
 class CPanel;
 class wxBoxSizer;
+class wxDC;
 class wxXmlNode;
 
 class CFrame : public wxFrame, public CControlHost
@@ -56,6 +57,8 @@ public:
     void ShutdownContent();
     // Sizes the window around a panel of that minimum size and places the logo.
     void ResizeToPanel(const wxSize& panel);
+    // What a paint shows: the skin at the window's size (or a plain fill without one) and the logo.
+    void Draw(wxDC& dc);
 
     // CControlHost
     int GetHoldTime() const override { return m_holdTime; }

@@ -86,6 +86,11 @@ void CFrame::ResizeToPanel(const wxSize& panel)
 void CFrame::OnPaint(wxPaintEvent&)
 {
     wxBufferedPaintDC dc(this);
+    Draw(dc);
+}
+
+void CFrame::Draw(wxDC& dc)
+{
     const wxSize size = GetClientSize();
     if (m_background.IsEmpty())
     {

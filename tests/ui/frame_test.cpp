@@ -1,5 +1,6 @@
 // The main window once a project is open: its panels and hosts, panel switches, size, place, drag, settings,
 // the auto-lock timer and the end of its content.
+#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/gbsizer.h>
 
@@ -138,6 +139,54 @@ TEST_F(FrameTest, ResizeToPanelFitsTheSkinAroundThePanel)
     frame->ResizeToPanel(wxSize(300, 10));
     EXPECT_TRUE(frame->IsSmallLogo());
     EXPECT_EQ(frame->GetLogoRect().GetSize(), wxSize(19, 17));
+}
+
+TEST_F(FrameTest, PaintShowsTheSkinAndTheLogo)
+{
+    CFrame* frame = Load();
+    ASSERT_NE(frame, nullptr);
+    frame->ResizeToPanel(wxSize(300, 200));
+    wxBitmap bitmap(frame->GetClientSize());
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+        frame->Draw(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const auto rgb = [&](int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    EXPECT_EQ(rgb(355, 100), wxColour(40, 40, 48));  // right border
+    EXPECT_EQ(rgb(2, 2), wxColour(40, 40, 48));      // top-left corner, above the logo
+    EXPECT_EQ(rgb(200, 100), wxColour(0x20, 0x20, 0x28));
+    // The large logo at (6, 105) covers its rectangle with its own picture.
+    int logoPixels = 0;
+    for (int y = 105; y < 105 + 29; ++y)
+        for (int x = 6; x < 6 + 31; ++x)
+            logoPixels += rgb(x, y) != wxColour(40, 40, 48);
+    EXPECT_GT(logoPixels, 31 * 29 / 2);
+}
+
+TEST_F(FrameTest, PaintWithoutSkinLeavesNothingOfThePreviousPicture)
+{
+    m_files.Xml("themes/varnek/index.xml", "<style><panel/></style>");
+    CFrame* frame = Load();
+    ASSERT_NE(frame, nullptr);
+    frame->ResizeToPanel(wxSize(300, 200));
+    wxBitmap bitmap(frame->GetClientSize());
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+        frame->Draw(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int red = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            red += image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0;
+    EXPECT_EQ(red, 0);
 }
 
 TEST_F(FrameTest, DragStartsOnlyOnTheBorder)
