@@ -54,10 +54,16 @@ CBaseCtrl::CBaseCtrl(wxWindow* parent, CPanel* panel, CGroup* group)
 // panel's list, which the lock and password code walks.
 CBaseCtrl::~CBaseCtrl()
 {
+    StopLinkCallbacks();
     m_links.reset();
     m_infos.clear();
     m_leds.clear();
     DetachFromPanel();
+}
+
+void CBaseCtrl::StopLinkCallbacks()
+{
+    m_links->SetCallbacks(nullptr, nullptr);
 }
 
 void CBaseCtrl::DetachFromPanel()
@@ -116,6 +122,7 @@ void CBaseCtrl::ReadGlobalEntries()
 
 void CBaseCtrl::ReadAttributes(wxXmlNode* element)
 {
+    wxASSERT(wxIsMainThread());
     wxString text;
     if (GetAttributeNoCase(element, "rowspan", &text))
         m_rowSpan = ClampSpan(AttributeToInt(text, 1), element, "rowspan");
@@ -182,6 +189,7 @@ void CBaseCtrl::SetLocked(bool locked)
 
 void CBaseCtrl::UpdateLock()
 {
+    wxASSERT(wxIsMainThread());
     SetLocked(!m_password.empty() && m_password != GetCurrentPassword());
 }
 

@@ -133,6 +133,9 @@ protected:
     wxRect ContentRect(int width, int height) const;
 
     wxCriticalSection& GetLock() const { return m_lock; }
+    // Waits for a link callback in progress and lets no other start. A kind whose callbacks touch its own members
+    // calls it first in its destructor; the base does it too, but only after those members are gone.
+    void StopLinkCallbacks();
 
     CBackground m_background;      // the kind's look; the kinds with per-state looks keep theirs beside it
     CFont* m_font = nullptr;       // not owned (the style registry's)

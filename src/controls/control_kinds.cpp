@@ -51,7 +51,7 @@ void RegisterControlKind(const wxString& name, ControlBuilder builder)
 const IndicatorReader* FindIndicatorKind(const wxString& name)
 {
     const auto found = IndicatorTable().find(name);
-    return found == IndicatorTable().end() ? nullptr : &found->second;
+    return found == IndicatorTable().end() || !found->second ? nullptr : &found->second;
 }
 
 void RegisterIndicatorKind(const wxString& name, IndicatorReader reader)

@@ -41,4 +41,5 @@ using IndicatorReader = std::function<void(CBaseCtrl& control, wxXmlNode* elemen
 // The reader of an indicator element name (without regard to case), or null when this build has none: the child
 // is then skipped, with one info line per panel load.
 const IndicatorReader* FindIndicatorKind(const wxString& name);
+// Adds or replaces the reader of an indicator element name; an empty reader removes it.
 void RegisterIndicatorKind(const wxString& name, IndicatorReader reader);

@@ -80,6 +80,10 @@ public:
     wxRect GetContentRect(int width, int height) const;  // the area inside the borders
     wxSize GetNaturalSize() const;                       // (l + m + r widths, t + m + b heights)
 
+    // The slot under a point of this background composed at `size`, or -1 when the background is empty or the
+    // point lies outside. Corners first, then edges, else the middle; slots without an image take no part.
+    int HitTest(const wxPoint& point, const wxSize& size) const;
+
     // Composes the image for width x height unless the last composition already has that size (the position plays
     // no part). With transparent set the canvas starts fully transparent, otherwise black.
     void Prepare(int x, int y, int width, int height, bool transparent);

@@ -39,11 +39,19 @@ const char* const kStandardEntries = R"(
 )";
 
 TestHost::TestHost(wxWindow* parent, const wxPoint& origin, const wxSize& size)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size), m_origin(origin)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size), m_origin(origin), m_size(size)
 {
     SetBackgroundColour(*wxWHITE);
-    m_background.SetSlot(CBackground::M, PositionImage(size), CBackground::MODE_TILE);
-    m_background.Prepare(0, 0, size.x, size.y, false);
+    SetBackgroundReady(true);
+}
+
+void TestHost::SetBackgroundReady(bool ready)
+{
+    m_background = CBackground();
+    if (!ready)
+        return;
+    m_background.SetSlot(CBackground::M, PositionImage(m_size), CBackground::MODE_TILE);
+    m_background.Prepare(0, 0, m_size.x, m_size.y, false);
 }
 
 ControlsTest::ControlsTest()
@@ -55,10 +63,16 @@ ControlsTest::ControlsTest()
 
 ControlsTest::~ControlsTest()
 {
+    DestroyWindow();
+    CStyleRegistry::Destroy();
+}
+
+void ControlsTest::DestroyWindow()
+{
     m_panel.reset();
     delete m_frame;
     m_frame = nullptr;
-    CStyleRegistry::Destroy();
+    m_host = nullptr;
 }
 
 void ControlsTest::LoadTheme(const std::string& entries)
@@ -114,7 +128,8 @@ wxImage ControlsTest::Paint(CBaseCtrl& control)
 
 Px ControlsTest::BehindControl(const CBaseCtrl& control, int x, int y) const
 {
-    return TestHost::WindowPixel(m_origin.x + control.GetGridColumn() * kColWidth + x,
-                                 m_origin.y + control.GetGridRow() * kRowHeight + y);
+    const CPanel* panel = control.GetPanel();
+    return TestHost::WindowPixel(m_origin.x + control.GetGridColumn() * panel->GetColWidth() + x,
+                                 m_origin.y + control.GetGridRow() * panel->GetRowHeight() + y);
 }
 }  // namespace controltest
