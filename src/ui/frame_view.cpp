@@ -34,36 +34,6 @@ CFrameBorders BordersOf(const CBackground& background)
     return borders;
 }
 
-// Which of the background's nine regions holds the point in a window of that size: the first rule that matches
-// among the corners, then the edges, else the middle; -1 outside the window or without background. A slot without
-// image has no region.
-int HitRegion(const CBackground& background, const wxPoint& p, const wxSize& size)
-{
-    if (background.IsEmpty() || p.x < 0 || p.y < 0 || p.x >= size.x || p.y >= size.y)
-        return -1;
-    const auto slot = [&](CBackground::Slot s) { return SizeOf(background.GetSlotImage(s)); };
-    const auto left = [&](CBackground::Slot s) { return slot(s).x > 0 && p.x < slot(s).x; };
-    const auto right = [&](CBackground::Slot s) { return slot(s).x > 0 && p.x >= size.x - slot(s).x; };
-    const auto top = [&](CBackground::Slot s) { return slot(s).y > 0 && p.y < slot(s).y; };
-    const auto bottom = [&](CBackground::Slot s) { return slot(s).y > 0 && p.y >= size.y - slot(s).y; };
-    if (left(CBackground::TL) && top(CBackground::TL))
-        return CBackground::TL;
-    if (right(CBackground::TR) && top(CBackground::TR))
-        return CBackground::TR;
-    if (left(CBackground::BL) && bottom(CBackground::BL))
-        return CBackground::BL;
-    if (right(CBackground::BR) && bottom(CBackground::BR))
-        return CBackground::BR;
-    if (top(CBackground::T))
-        return CBackground::T;
-    if (bottom(CBackground::B))
-        return CBackground::B;
-    if (left(CBackground::L))
-        return CBackground::L;
-    if (right(CBackground::R))
-        return CBackground::R;
-    return CBackground::M;
-}
 }  // namespace
 
 void CFrame::ResizeToPanel(const wxSize& panel)
@@ -108,7 +78,7 @@ void CFrame::Draw(wxDC& dc)
 
 bool CFrame::IsOnBorder(const wxPoint& point) const
 {
-    return HitRegion(m_background, point, GetClientSize()) != CBackground::M;
+    return m_background.HitTest(point, GetClientSize()) != CBackground::M;
 }
 
 void CFrame::OnLeftDown(wxMouseEvent& event)
