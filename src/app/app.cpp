@@ -11,11 +11,14 @@
 #include "app/roots_setup.h"
 #include "app/standard_dirs.h"
 #include "app/thread_logger.h"
+#include "controls/command_ids.h"
 #include "links/host_list.h"
 #include "platform/debug_console.h"
 #include "platform/socket_layer.h"
 #include "storage/path_text.h"
 #include "storage/roots.h"
+#include "storage/user_report.h"
+#include "ui/frame.h"
 
 namespace
 {
@@ -61,6 +64,8 @@ bool CApp::OnInit()
     if (!m_socketsStarted)
         return FailStartup();
     wxInitAllImageHandlers();
+    AllocateCommandIds();
+    InstallMessageBoxes();
     CreateHostList();
     if (!CreateMainWindow())
         return FailStartup();
@@ -141,12 +146,33 @@ void CApp::DeleteHostList()
     m_hostList = nullptr;
 }
 
-// Start-up step 14: create the main window, load the source into it and show it; false when that fails (any
-// window made is closed). The panel window is not part of this build yet, so start-up ends here, saying why.
+// What the operator must acknowledge (a project that can not be opened, a compile's outcome) comes up in a message
+// box. The text also goes to the log, which is all that is left of it once the box is closed.
+void CApp::InstallMessageBoxes()
+{
+    SetUserReport([](ReportKind kind, const wxString& text) {
+        if (kind == ReportKind::Error)
+            wxLogError("%s", text);
+        else
+            wxLogMessage("%s", text);
+        wxMessageBox(text, kAppName, wxOK | (kind == ReportKind::Error ? wxICON_ERROR : wxICON_INFORMATION));
+    });
+}
+
+// Start-up step 14 and Reload: a new main window as the top window (whose end ends the program), loaded from the
+// source and shown; false when loading fails, after the window was closed.
 bool CApp::CreateMainWindow()
 {
-    wxLogError("The panel window is not available in this build; '%s' can not be opened", m_source);
-    return false;
+    auto* frame = new CFrame(kAppName);
+    SetTopWindow(frame);
+    SetExitOnFrameDelete(true);
+    if (!frame->LoadApplication(m_source))
+    {
+        frame->Close(true);
+        return false;
+    }
+    frame->Show();
+    return true;
 }
 
 bool CApp::FailStartup()
@@ -181,10 +207,8 @@ void CApp::OnReloadFrame(wxCommandEvent&)
     SetExitOnFrameDelete(false);
     if (wxWindow* top = GetTopWindow())
         delete top;  // its destructor shuts its content down: hosts stopped, panels and styles destroyed
-    SetExitOnFrameDelete(true);
-    // A window that cannot load is closed by CreateMainWindow; without a main window the program ends.
-    if (!CreateMainWindow())
-        ExitMainLoop();
+    // Closing the new window when it can not load ends the program: it is the last window.
+    CreateMainWindow();
 }
 
 void CApp::OnToggleConsole(wxCommandEvent& event)

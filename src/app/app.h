@@ -32,6 +32,7 @@ private:
     bool OpenUserSettings();
     void CreateHostList();
     void DeleteHostList();
+    void InstallMessageBoxes();
     bool CreateMainWindow();
     bool FailStartup();
 

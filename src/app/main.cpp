@@ -2,6 +2,7 @@
 // ends without a window runs under a console application object and needs no display; everything else starts
 // the windowed application.
 #include <clocale>
+#include <cstdio>
 #include <vector>
 
 #include <wx/app.h>
@@ -11,6 +12,12 @@
 #include "app/command_line.h"
 #include "app/console_app.h"
 #include "app/module_dir_root_loader.h"
+#include "platform/display.h"
+
+namespace
+{
+constexpr int kFailedStart = 255;  // what the toolkit returns when its initialisation fails
+}
 
 int main(int argc, char** argv)
 {
@@ -24,6 +31,12 @@ int main(int argc, char** argv)
     // A missing source is reported by the windowed start-up, in a message box like its other start-up errors.
     if (commandLine.EndsWithoutWindow() && commandLine.outcome != CCommandLine::Outcome::MissingSource)
         return RunWithoutWindow(argc, argv, commandLine);
+    wxString tried;
+    if (!CanOpenDisplay(tried))
+    {
+        std::fprintf(stderr, "Error: can not open the display %s\n", static_cast<const char*>(tried.utf8_str()));
+        return kFailedStart;
+    }
     wxApp::SetInstance(new CApp(commandLine));
     return wxEntry(argc, argv);
 }

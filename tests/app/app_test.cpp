@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 
 #include "app/app_events.h"
 #include "platform/debug_console.h"
+#include "storage/user_report.h"
 #include "support/log_capture.h"
 #include "support/wait_until.h"
+#include "ui/frame.h"
 
 namespace
 {
@@ -48,6 +51,17 @@ protected:
             auto* top = dynamic_cast<wxTopLevelWindow*>(window);
             if (top && !top->IsBeingDeleted() && top->GetTitle() == "VARNEK Orvanta Panel - Debugging Window")
                 return top;
+        }
+        return nullptr;
+    }
+
+    static CFrame* FindFrame()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            auto* frame = dynamic_cast<CFrame*>(window);
+            if (frame && !frame->IsBeingDeleted())
+                return frame;
         }
         return nullptr;
     }
@@ -94,8 +108,15 @@ TEST_F(AppTest, ReloadIsQueuedAndDeletesTheMainWindowBeforeBuildingANewOne)
         event.Skip();
     });
     m_app->SetTopWindow(mainWindow);
+    std::vector<wxString> reports;
+    const UserReportFunction previous =
+        SetUserReport([&](ReportKind, const wxString& text) { reports.push_back(text); });
     QueueReloadRequest(m_app.get());
     EXPECT_FALSE(deleted);
     ASSERT_TRUE(PumpUntil([&] { return deleted; }));
-    EXPECT_TRUE(log.Contains("The panel window is not available in this build", wxLOG_Error)) << log.Dump();
+    SetUserReport(previous);
+    // The application has no source here: the new window can not load it, says so and is closed.
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "Invalid File/Directory\nFile index.xml not found.");
+    EXPECT_TRUE(PumpUntil([] { return FindFrame() == nullptr; }));
 }

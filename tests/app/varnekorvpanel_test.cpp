@@ -1,7 +1,8 @@
-// The program from the outside: the runs that end without a window need no display, and a normal start ends
-// honestly while the panel window is not part of the program.
+// The program from the outside: the runs that end without a window need no display, a start without a display
+// ends with one clear line, and a project that can not be opened is reported.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -12,10 +13,11 @@ namespace
 {
 const orvtest::EnvChanges kNoDisplay = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
 
-orvtest::ProcessResult RunPanel(std::vector<std::string> arguments, orvtest::EnvChanges env = kNoDisplay)
+orvtest::ProcessResult RunPanel(std::vector<std::string> arguments, orvtest::EnvChanges env = kNoDisplay,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(30))
 {
     arguments.insert(arguments.begin(), VARNEKORVPANEL_PATH);
-    return orvtest::RunProcess(arguments, env);
+    return orvtest::RunProcess(arguments, env, timeout);
 }
 }  // namespace
 
@@ -76,17 +78,41 @@ TEST(Varnekorvpanel, CompileWritesThePackageWithoutADisplay)
     EXPECT_NE(failed.err.find("Failed to compile Project\n"), std::string::npos) << failed.err;
 }
 
-TEST(Varnekorvpanel, ANormalStartEndsSayingThePanelWindowIsMissing)
+TEST(Varnekorvpanel, AStartWithoutADisplaySaysWhichDisplayItTried)
+{
+    orvtest::TempDir dir;
+    struct DisplayCase
+    {
+        orvtest::EnvChanges env;
+        std::string message;
+    };
+    const DisplayCase cases[] = {
+        {{{"DISPLAY", ":97531"}, {"WAYLAND_DISPLAY", std::nullopt}}, "can not open the display \":97531\""},
+        {kNoDisplay, "can not open the display (DISPLAY is not set)"},
+    };
+    for (const DisplayCase& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        const orvtest::ProcessResult result = RunPanel({dir.Path()}, c.env);
+        EXPECT_EQ(result.status, 255);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Error: " + c.message + "\n");
+    }
+}
+
+// The box waits for the operator, so the program is still running when the test gives up on it; the log holds
+// what the box says.
+TEST(Varnekorvpanel, AProjectThatCanNotBeOpenedIsReportedInABoxAndTheLog)
 {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
     orvtest::TempDir dir;
     const std::string log = dir.Sub("panel.log");
-    const orvtest::ProcessResult result = RunPanel({"--logfile=" + log, dir.Path()}, {});
-    const std::string message =
-        "Error: The panel window is not available in this build; '" + dir.Path() + "' can not be opened\r\n";
-    EXPECT_EQ(result.status, 255);
+    const orvtest::ProcessResult result =
+        RunPanel({"--logfile=" + log, dir.Path()}, {{"HOME", dir.Sub("home")}}, std::chrono::seconds(6));
+    const std::string message = "Error: Invalid File/Directory\nFile index.xml not found.\r\n";
+    EXPECT_EQ(result.status, -1) << "the box should still be waiting";
     EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_NE(dir.Read("panel.log").find(message), std::string::npos);
 }

@@ -39,11 +39,19 @@ const char* const kStandardEntries = R"(
 )";
 
 TestHost::TestHost(wxWindow* parent, const wxPoint& origin, const wxSize& size)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size), m_origin(origin)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, size), m_origin(origin), m_size(size)
 {
     SetBackgroundColour(*wxWHITE);
-    m_background.SetSlot(CBackground::M, PositionImage(size), CBackground::MODE_TILE);
-    m_background.Prepare(0, 0, size.x, size.y, false);
+    SetBackgroundReady(true);
+}
+
+void TestHost::SetBackgroundReady(bool ready)
+{
+    m_background = CBackground();
+    if (!ready)
+        return;
+    m_background.SetSlot(CBackground::M, PositionImage(m_size), CBackground::MODE_TILE);
+    m_background.Prepare(0, 0, m_size.x, m_size.y, false);
 }
 
 ControlsTest::ControlsTest()

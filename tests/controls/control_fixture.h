@@ -46,10 +46,13 @@ public:
     wxPoint GetGridOrigin() const override { return m_origin; }
 
     static Px WindowPixel(int x, int y) { return Px{x % 251, y % 241, 60, -1}; }
+    // The window background is not composed (as before the window has its size), or composed again.
+    void SetBackgroundReady(bool ready);
 
 private:
     CBackground m_background;
     wxPoint m_origin;
+    wxSize m_size;
 };
 
 // The standard theme body: backgrounds, panel, group, lock, error and status entries. Tests that need another

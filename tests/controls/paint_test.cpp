@@ -100,6 +100,26 @@ TEST_F(ControlsTest, GroupedControlsShowTheirSliceOfTheTitleBar)
     EXPECT_EQ(PixelAt(outside, 20, 3), BehindControl(*ControlAt(1, 0), 20, 3));
 }
 
+TEST_F(ControlsTest, BeforeTheWindowBackgroundIsReadyControlsShowTheWindowColourAndBarsAreNotKept)
+{
+    LoadTheme(kStandardEntries);
+    LoadPanel(R"(<panel name="p" col="1" row="1"><row><group title=""><status/></group></row></panel>)");
+    CBaseCtrl& control = *ControlAt(0, 0);
+    const Px white{255, 255, 255, -1};
+    m_host->SetBackgroundReady(false);
+    for (int paint = 0; paint < 2; ++paint)
+    {
+        const wxImage image = Paint(control);
+        EXPECT_EQ(PixelAt(image, 1, 1), white) << "title bar left of its background";
+        EXPECT_EQ(PixelAt(image, 20, 18), white) << "content";
+    }
+    EXPECT_EQ(m_log.Count("Group can not draw now..."), 1) << m_log.Dump();
+    m_host->SetBackgroundReady(true);
+    const wxImage image = Paint(control);
+    EXPECT_EQ(PixelAt(image, 1, 1), BehindControl(control, 1, 1));
+    EXPECT_EQ(PixelAt(image, 20, 18), BehindControl(control, 20, 18));
+}
+
 TEST_F(ControlsTest, LockOverlayCoversTheContentWhileThePasswordIsNotUnlocked)
 {
     LoadTheme(kStandardEntries);

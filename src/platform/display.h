@@ -1,0 +1,8 @@
+#pragma once
+// Whether the windowed program can reach a display before the GUI toolkit starts: the toolkit itself ends the
+// process with a trap when it finds none, so start-up asks first and ends with one clear message instead.
+#include <wx/string.h>
+
+// True when a display can be opened. Otherwise `tried` names what was tried (the DISPLAY value, or that it is
+// not set). Main thread, before the toolkit starts.
+bool CanOpenDisplay(wxString& tried);
