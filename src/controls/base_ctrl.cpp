@@ -24,11 +24,6 @@ namespace
 {
 // The rectangle of an off-thread refresh is dropped; saying so once per run is enough.
 std::atomic<bool> g_rectWarningGiven{false};
-
-const wxString* StyleAttribute(const wxXmlNode* entry, const wxString& name, wxString& storage)
-{
-    return GetAttributeNoCase(entry, name, &storage) ? &storage : nullptr;
-}
 }  // namespace
 
 CBaseCtrl::CBaseCtrl(wxWindow* parent, CPanel* panel, CGroup* group)
@@ -94,13 +89,13 @@ void CBaseCtrl::ReadStyleAttributes(const wxXmlNode* entry)
 {
     const CStyleRegistry* registry = CStyleRegistry::Get();
     wxString text;
-    if (StyleAttribute(entry, "font", text))
+    if (GetAttributeNoCase(entry, "font", &text))
         m_font = registry->GetFont(text);
-    if (StyleAttribute(entry, "smallfont", text))
+    if (GetAttributeNoCase(entry, "smallfont", &text))
         m_smallFont = registry->GetFont(text);
-    if (StyleAttribute(entry, "background", text))
+    if (GetAttributeNoCase(entry, "background", &text))
         m_background = registry->GetBackground(text);
-    if (StyleAttribute(entry, "info-hspace", text))
+    if (GetAttributeNoCase(entry, "info-hspace", &text))
         m_infoSpacing = AttributeToInt(text, kDefaultInfoSpacing);
 }
 
