@@ -116,3 +116,21 @@ TEST(Varnekorvpanel, AProjectThatCanNotBeOpenedIsReportedInABoxAndTheLog)
     EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_NE(dir.Read("panel.log").find(message), std::string::npos);
 }
+
+// A project that opens keeps the program running with its window until the operator closes it; nothing is
+// reported on the way.
+TEST(Varnekorvpanel, AProjectThatOpensKeepsTheWindowUp)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+    orvtest::TempDir dir;
+    dir.Write("Studio/index.xml",
+              "<application title='Studio' style='own'><panel name='Main' row='1' col='1'>"
+              "<row><status/></row></panel></application>");
+    dir.Write("Studio/own/index.xml", "<style><panel/><group/><lock/><error/><status/></style>");
+    const orvtest::ProcessResult result = RunPanel({"--logfile=" + dir.Sub("panel.log"), dir.Sub("Studio")},
+                                                   {{"HOME", dir.Sub("home")}}, std::chrono::seconds(4));
+    EXPECT_EQ(result.status, -1) << "still running when the test stopped it";
+    EXPECT_EQ(result.err, "");
+}
