@@ -2,7 +2,6 @@
 // by the background's border, and the menu opened from the logo.
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
-#include <wx/log.h>
 
 #include "ui/frame.h"
 #include "ui/frame_geometry.h"
@@ -33,7 +32,6 @@ CFrameBorders BordersOf(const CBackground& background)
     borders.bottomLeft = HeightOf(background.GetSlotImage(CBackground::BL));
     return borders;
 }
-
 }  // namespace
 
 void CFrame::ResizeToPanel(const wxSize& panel)
@@ -62,13 +60,10 @@ void CFrame::OnPaint(wxPaintEvent&)
 void CFrame::Draw(wxDC& dc)
 {
     const wxSize size = GetClientSize();
-    if (m_background.IsEmpty())
-    {
-        // Nothing of the theme to show: the buffer must not show what it held before.
-        dc.SetBackground(wxBrush(GetBackgroundColour()));
-        dc.Clear();
-    }
-    else
+    // The buffer must not show what it held before where there is no skin or the skin lets it through.
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    if (!m_background.IsEmpty())
         m_background.Draw(dc, 0, 0, size.x, size.y);
     if (m_smallLogoShown && m_smallLogo.IsOk())
         m_smallLogo.DrawAt(dc, m_logoRect.x, m_logoRect.y, &m_logoCache[0]);
