@@ -83,20 +83,26 @@ TEST(Varnekorvpanel, AStartWithoutADisplaySaysWhichDisplayItTried)
     orvtest::TempDir dir;
     struct DisplayCase
     {
+        std::vector<std::string> arguments;
         orvtest::EnvChanges env;
-        std::string message;
+        std::string err;
     };
     const DisplayCase cases[] = {
-        {{{"DISPLAY", ":97531"}, {"WAYLAND_DISPLAY", std::nullopt}}, "can not open the display \":97531\""},
-        {kNoDisplay, "can not open the display (DISPLAY is not set)"},
+        {{dir.Path()},
+         {{"DISPLAY", ":97531"}, {"WAYLAND_DISPLAY", std::nullopt}},
+         "Error: can not open the display \":97531\"\n"},
+        {{dir.Path()}, kNoDisplay, "Error: can not open the display (DISPLAY is not set)\n"},
+        {{},
+         kNoDisplay,
+         "Error: Need a source directory as parameter\nError: can not open the display (DISPLAY is not set)\n"},
     };
     for (const DisplayCase& c : cases)
     {
-        SCOPED_TRACE(c.message);
-        const orvtest::ProcessResult result = RunPanel({dir.Path()}, c.env);
+        SCOPED_TRACE(c.err);
+        const orvtest::ProcessResult result = RunPanel(c.arguments, c.env);
         EXPECT_EQ(result.status, 255);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Error: " + c.message + "\n");
+        EXPECT_EQ(result.err, c.err);
     }
 }
 
