@@ -3,6 +3,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 
+#include "controls/panel.h"
 #include "ui/frame.h"
 #include "ui/frame_geometry.h"
 
@@ -47,6 +48,9 @@ void CFrame::ResizeToPanel(const wxSize& panel)
     {
         m_background = CBackground(m_background);  // drops the composition of the old size
         m_background.Prepare(0, 0, geometry.windowSize.x, geometry.windowSize.y, false);
+        // The groups' title bars hold pieces of the old composition.
+        for (const auto& panel : m_panels)
+            panel.second->ForgetTitleBars();
     }
     SetSize(geometry.windowSize);
 }
