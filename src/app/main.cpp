@@ -34,6 +34,9 @@ int main(int argc, char** argv)
     wxString tried;
     if (!CanOpenDisplay(tried))
     {
+        // No window can show what the command line got wrong either: it goes to standard error with the reason.
+        for (const wxString& error : commandLine.errors)
+            std::fprintf(stderr, "Error: %s\n", static_cast<const char*>(error.utf8_str()));
         std::fprintf(stderr, "Error: can not open the display %s\n", static_cast<const char*>(tried.utf8_str()));
         return kFailedStart;
     }

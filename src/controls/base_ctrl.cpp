@@ -43,6 +43,7 @@ CBaseCtrl::CBaseCtrl(wxWindow* parent, CPanel* panel, CGroup* group)
         m_panel->m_controls.push_back(this);
     Bind(wxEVT_PAINT, &CBaseCtrl::OnPaint, this);
     Bind(EVT_CONTROL_REFRESH, &CBaseCtrl::OnControlRefresh, this);
+    Bind(wxEVT_DESTROY, &CBaseCtrl::OnWindowDestroy, this);
 }
 
 // The links go first, so that no host thread calls into a half-destroyed control; then the control leaves the
@@ -54,6 +55,15 @@ CBaseCtrl::~CBaseCtrl()
     m_infos.clear();
     m_leds.clear();
     DetachFromPanel();
+}
+
+// A host thread may be inside a callback of this control: it must be done before the destructors change the
+// object under it.
+void CBaseCtrl::OnWindowDestroy(wxWindowDestroyEvent& event)
+{
+    if (event.GetEventObject() == this)
+        StopLinkCallbacks();
+    event.Skip();
 }
 
 void CBaseCtrl::StopLinkCallbacks()

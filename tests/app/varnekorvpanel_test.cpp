@@ -83,20 +83,26 @@ TEST(Varnekorvpanel, AStartWithoutADisplaySaysWhichDisplayItTried)
     orvtest::TempDir dir;
     struct DisplayCase
     {
+        std::vector<std::string> arguments;
         orvtest::EnvChanges env;
-        std::string message;
+        std::string err;
     };
     const DisplayCase cases[] = {
-        {{{"DISPLAY", ":97531"}, {"WAYLAND_DISPLAY", std::nullopt}}, "can not open the display \":97531\""},
-        {kNoDisplay, "can not open the display (DISPLAY is not set)"},
+        {{dir.Path()},
+         {{"DISPLAY", ":97531"}, {"WAYLAND_DISPLAY", std::nullopt}},
+         "Error: can not open the display \":97531\"\n"},
+        {{dir.Path()}, kNoDisplay, "Error: can not open the display (DISPLAY is not set)\n"},
+        {{},
+         kNoDisplay,
+         "Error: Need a source directory as parameter\nError: can not open the display (DISPLAY is not set)\n"},
     };
     for (const DisplayCase& c : cases)
     {
-        SCOPED_TRACE(c.message);
-        const orvtest::ProcessResult result = RunPanel({dir.Path()}, c.env);
+        SCOPED_TRACE(c.err);
+        const orvtest::ProcessResult result = RunPanel(c.arguments, c.env);
         EXPECT_EQ(result.status, 255);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Error: " + c.message + "\n");
+        EXPECT_EQ(result.err, c.err);
     }
 }
 
@@ -115,4 +121,22 @@ TEST(Varnekorvpanel, AProjectThatCanNotBeOpenedIsReportedInABoxAndTheLog)
     EXPECT_EQ(result.status, -1) << "the box should still be waiting";
     EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
     EXPECT_NE(dir.Read("panel.log").find(message), std::string::npos);
+}
+
+// A project that opens keeps the program running with its window until the operator closes it; nothing is
+// reported on the way.
+TEST(Varnekorvpanel, AProjectThatOpensKeepsTheWindowUp)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "needs a display (run under xvfb-run -a)";
+    orvtest::TempDir dir;
+    dir.Write("Studio/index.xml",
+              "<application title='Studio' style='own'><panel name='Main' row='1' col='1'>"
+              "<row><status/></row></panel></application>");
+    dir.Write("Studio/own/index.xml", "<style><panel/><group/><lock/><error/><status/></style>");
+    const orvtest::ProcessResult result = RunPanel({"--logfile=" + dir.Sub("panel.log"), dir.Sub("Studio")},
+                                                   {{"HOME", dir.Sub("home")}}, std::chrono::seconds(4));
+    EXPECT_EQ(result.status, -1) << "still running when the test stopped it";
+    EXPECT_EQ(result.err, "");
 }

@@ -176,7 +176,7 @@ TEST_F(ControlsTest, ADeletedControlLeavesTheControlList)
     SetCurrentPassword("");
     panel.UpdateLocks();
     EXPECT_TRUE(panel.GetControls()[0]->IsLocked());
-    delete panel.GetControls()[0];
+    panel.GetControls()[0]->Destroy();
     EXPECT_TRUE(panel.GetControls().empty());
 }
 
