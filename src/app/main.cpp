@@ -11,9 +11,11 @@
 #include "app/command_line.h"
 #include "app/console_app.h"
 #include "app/module_dir_root_loader.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv)
 {
+    ReserveStandardStreams();
     UseRootLoaderModule();
     // The arguments are converted with the user's character set, as the toolkit itself would.
     std::setlocale(LC_CTYPE, "");
