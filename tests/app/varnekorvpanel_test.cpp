@@ -262,3 +262,40 @@ TEST(Varnekorvpanel, ACompileLeavesItsRecordInTheLog)
             << special.err;
     }
 }
+
+// A mimeapps.list the user may not write is reported and left as it is: the rename that replaced it worked all
+// the same. One the user may write keeps its mode and owner.
+TEST(Varnekorvpanel, RegistrationRespectsTheMimeAppsListsModeAndOwner)
+{
+    orvtest::TempDir dir;
+    const std::string mimeApps = "[Default Applications]\ntext/html=firefox.desktop\n";
+    const std::string list = dir.Write("config/mimeapps.list", mimeApps);
+    std::filesystem::create_directories(dir.Sub("data"));
+    orvtest::EnvChanges env = kNoDisplay;
+    env.push_back({"XDG_DATA_HOME", dir.Sub("data")});
+    env.push_back({"XDG_CONFIG_HOME", dir.Sub("config")});
+    env.push_back({"HOME", dir.Sub("home")});
+    const bool root = geteuid() == 0;
+    if (root)
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+            lchown(entry.path().c_str(), 65534, 65534);
+        chown(dir.Path().c_str(), 65534, 65534);
+    }
+    chmod(list.c_str(), 0444);
+    const orvtest::ProcessResult refused = RunPanelAsUser({"--register-file-extension"}, env);
+    EXPECT_EQ(refused.status, 255) << refused.err;
+    EXPECT_NE(refused.err.find("Can not write '" + list + "'"), std::string::npos) << refused.err;
+    EXPECT_EQ(dir.Read("config/mimeapps.list"), mimeApps);
+    if (!root)
+        return;
+    chmod(list.c_str(), 0640);
+    const orvtest::ProcessResult registered = RunPanel({"--register-file-extension"}, env);
+    EXPECT_EQ(registered.status, 0) << registered.err;
+    struct stat status = {};
+    ASSERT_EQ(stat(list.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_NE(dir.Read("config/mimeapps.list").find("application/x-darevirudu=varnekorvpanel.desktop"),
+              std::string::npos);
+}
