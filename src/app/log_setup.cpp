@@ -29,9 +29,7 @@ CThreadLogger* InstallProgramLog(const CCommandLine& commandLine)
         if (!logRoot.empty() && wxDirExists(logRoot))
             file = logRoot + "/" + kLogFileName;
     }
-    const long limit = file.empty()                   ? -1
-                       : commandLine.logFileSizeGiven ? commandLine.logFileSize
-                                                      : kDefaultLogLimit;
+    const long limit = file.empty() ? -1 : commandLine.logFileSizeGiven ? commandLine.logFileSize : kDefaultLogLimit;
     const bool opened = log->OpenLogFile(stderr, stderr, file, limit);
     wxLog* previous = wxLog::SetActiveTarget(log);
     // Deleting a target does not show what it still holds: flush first, so that messages waiting in the
@@ -40,8 +38,9 @@ CThreadLogger* InstallProgramLog(const CCommandLine& commandLine)
         previous->Flush();
     delete previous;
     if (!opened && !commandLine.logFile.empty())
-        wxLogError("Can not open the log file '%s' (only a regular file can be the log); logging to standard "
-                   "error only",
-                   file);
+        wxLogError(
+            "Can not open the log file '%s' (only a regular file can be the log); logging to standard "
+            "error only",
+            file);
     return log;
 }

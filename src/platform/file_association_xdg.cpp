@@ -1,8 +1,8 @@
 #include "platform/file_association.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,8 +81,9 @@ bool HasXdgHomes()
 {
     if (!DataHome().empty() && !ConfigHome().empty())
         return true;
-    wxLogError("Can not find the user's data and configuration directories: neither the XDG variables nor HOME "
-               "name an absolute directory");
+    wxLogError(
+        "Can not find the user's data and configuration directories: neither the XDG variables nor HOME "
+        "name an absolute directory");
     return false;
 }
 
@@ -257,8 +258,8 @@ bool UpdateMimeApps(bool add, bool& changed)
         return false;
     if (add && !RememberPreviousDefault(text))
         return false;
-    const std::string updated = add ? SetDefaultApplication(text, kMimeType, kDesktopId)
-                                    : UnregisteredMimeApps(text, changed);
+    const std::string updated =
+        add ? SetDefaultApplication(text, kMimeType, kDesktopId) : UnregisteredMimeApps(text, changed);
     if (updated == text && (exists || !add))
         return true;
     changed = true;

@@ -150,11 +150,10 @@ void CDirDataZip::CheckSizes(std::vector<EntryMap::iterator>& order)
 wxString CDirDataZip::EntrySizeRefusal(wxFileOffset size, wxFileOffset total)
 {
     if (size < 0 || size > kMaxEntrySize)
-        return wxString::Format("its size of %lld bytes is above the limit of %lld bytes",
-                                static_cast<long long>(size), static_cast<long long>(kMaxEntrySize));
+        return wxString::Format("its size of %lld bytes is above the limit of %lld bytes", static_cast<long long>(size),
+                                static_cast<long long>(kMaxEntrySize));
     if (total + size > kMaxExpandedSize)
-        return wxString::Format("the archive would expand beyond %lld bytes",
-                                static_cast<long long>(kMaxExpandedSize));
+        return wxString::Format("the archive would expand beyond %lld bytes", static_cast<long long>(kMaxExpandedSize));
     return wxString();
 }
 

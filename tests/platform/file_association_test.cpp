@@ -215,8 +215,9 @@ TEST_F(FileAssociationTest, TheMimeDatabaseLearnsAndForgetsTheType)
 // its mode. Before, the other default was simply lost and the list became 644.
 TEST_F(FileAssociationTest, UnregisterRestoresTheDefaultThatRegistrationReplaced)
 {
-    const std::string mimeApps = "[Default Applications]\napplication/x-darevirudu=other.desktop;\n"
-                                 "text/html=firefox.desktop\n\n[Added Associations]\ntext/plain=gedit.desktop;\n";
+    const std::string mimeApps =
+        "[Default Applications]\napplication/x-darevirudu=other.desktop;\n"
+        "text/html=firefox.desktop\n\n[Added Associations]\ntext/plain=gedit.desktop;\n";
     const std::string list = m_dir.Write("config/mimeapps.list", mimeApps);
     chmod(list.c_str(), 0600);
     ASSERT_TRUE(RegisterFileType(kExe));

@@ -70,7 +70,9 @@ protected:
 void MakeSparse(const std::string& path, std::uintmax_t size)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    { std::ofstream touch(path); }
+    {
+        std::ofstream touch(path);
+    }
     std::filesystem::resize_file(path, size);
 }
 
