@@ -74,6 +74,18 @@ bool IsDigits(const wxString& text)
     return true;
 }
 
+bool IsRandomPart(const wxString& text)
+{
+    if (text.length() != 16)
+        return false;
+    for (wxUniChar c : text)
+    {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
 // Mode of a newly created file: everything the creation mask lets through of read and write for all.
 int NewFileMode()
 {
@@ -191,9 +203,9 @@ bool CPackageTemporary::IsTemporaryName(const wxString& fileName)
     wxString middle;
     if (!fileName.StartsWith(".") || !fileName.EndsWith(kSuffix, &middle))
         return false;
-    const wxString last = middle.AfterLast('.');
+    const wxString random = middle.AfterLast('.');
     const wxString before = middle.BeforeLast('.');
-    return IsDigits(last) || (before.Find('.') != wxNOT_FOUND && IsDigits(before.AfterLast('.')));
+    return IsRandomPart(random) && before.Find('.') != wxNOT_FOUND && IsDigits(before.AfterLast('.'));
 }
 
 void CPackageTemporary::RemoveStale(const CDir& holder, const wxString& packageName)
@@ -206,11 +218,15 @@ void CPackageTemporary::RemoveStale(const CDir& holder, const wxString& packageN
     for (bool found = dir.IsOpened() && dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN); found;
          found = dir.GetNext(&name))
     {
+        // ".<package>.<pid>.<random>.part", or ".<package>.<pid>.part" as earlier versions named it.
         wxString rest;
         unsigned long pid = 0;
-        if (!name.StartsWith(prefix, &rest) || !IsTemporaryName(name) || !rest.BeforeFirst('.').ToULong(&pid))
+        if (!name.StartsWith(prefix, &rest) || !rest.BeforeFirst('.').ToULong(&pid))
             continue;
-        if (pid != wxGetProcessId() && !wxProcess::Exists(static_cast<int>(pid)))
+        const wxString tail = rest.AfterFirst('.');
+        const bool ours = tail == "part" || (tail.EndsWith(kSuffix) && IsRandomPart(tail.BeforeFirst('.')) &&
+                                             tail.BeforeFirst('.') + kSuffix == tail);
+        if (ours && pid != wxGetProcessId() && !wxProcess::Exists(static_cast<int>(pid)))
             stale.push_back(name);
     }
     for (const wxString& file : stale)

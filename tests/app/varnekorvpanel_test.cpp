@@ -136,24 +136,29 @@ TEST(Varnekorvpanel, ANormalStartEndsSayingThePanelWindowIsMissing)
     EXPECT_NE(dir.Read("panel.log").find(message), std::string::npos);
 }
 
-// A directory that cannot be listed fails the compile like an unreadable file: before, it was skipped and the
-// package that replaced the old one lacked it.
+// A directory that cannot be listed fails the compile like an unreadable file, naming it: before, a sub-directory
+// was skipped and the package that replaced the old one lacked it, and the project directory itself failed
+// without a reason.
 TEST(Varnekorvpanel, AnUnlistableDirectoryFailsTheCompile)
 {
-    orvtest::TempDir dir;
-    dir.Write("Un/index.xml", "x");
-    dir.Write("Un/sub/y.txt", "y");
-    ASSERT_EQ(RunPanel({"--compile", dir.Sub("Un")}).status, 0);
-    const std::string before = dir.Read("Un.darevirudu");
-    chmod(dir.Path().c_str(), 0777);
-    chmod(dir.Sub("Un/sub").c_str(), 0);
-    const orvtest::ProcessResult result = RunPanelAsUser({"--compile", dir.Sub("Un")});
-    chmod(dir.Sub("Un/sub").c_str(), 0700);
-    EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_NE(result.err.find("Error: Can not list the directory '" + dir.Sub("Un/sub") + "'"), std::string::npos)
-        << result.err;
-    EXPECT_NE(result.err.find("Failed to compile Project\n"), std::string::npos) << result.err;
-    EXPECT_EQ(dir.Read("Un.darevirudu"), before);
+    for (const char* unlisted : {"Un/sub", "Un"})
+    {
+        SCOPED_TRACE(unlisted);
+        orvtest::TempDir dir;
+        dir.Write("Un/index.xml", "x");
+        dir.Write("Un/sub/y.txt", "y");
+        ASSERT_EQ(RunPanel({"--compile", dir.Sub("Un")}).status, 0);
+        const std::string before = dir.Read("Un.darevirudu");
+        chmod(dir.Path().c_str(), 0777);
+        chmod(dir.Sub(unlisted).c_str(), 0);
+        const orvtest::ProcessResult result = RunPanelAsUser({"--compile", dir.Sub("Un")});
+        chmod(dir.Sub(unlisted).c_str(), 0700);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find("Error: Can not list the directory '" + dir.Sub(unlisted) + "'"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("Failed to compile Project\n"), std::string::npos) << result.err;
+        EXPECT_EQ(dir.Read("Un.darevirudu"), before);
+    }
 }
 
 // SIGINT, SIGTERM and SIGHUP take the partial package with them; before, tens of MB stayed behind and a compile
@@ -234,6 +239,12 @@ TEST(Varnekorvpanel, TheStatusTellsTheTruthWhenAStandardStreamFails)
         EXPECT_EQ(result.status, row.status) << result.err;
         EXPECT_NE(result.err.find(row.error), std::string::npos) << result.err;
     }
+    // Registration with standard error closed still reports its success.
+    orvtest::EnvChanges env = kNoDisplay;
+    env.push_back({"XDG_DATA_HOME", dir.Sub("data")});
+    env.push_back({"XDG_CONFIG_HOME", dir.Sub("config")});
+    EXPECT_EQ(RunPanelInShell("exec \"$0\" \"$@\" 2>&-", {"--register-file-extension"}, env).status, 0);
+    EXPECT_TRUE(dir.Exists("data/applications/varnekorvpanel.desktop"));
     // The package written with standard error closed is whole: nothing logged went into it.
     EXPECT_EQ(dir.Read("P.darevirudu").substr(0, 8), "\x01vksVKMC");
     EXPECT_EQ(RunPanel({"--compile", dir.Sub("P")}).status, 0);

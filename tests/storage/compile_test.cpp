@@ -260,15 +260,20 @@ TEST_F(CompileTest, APlantedLinkIsNeverFollowed)
 TEST_F(CompileTest, StaleTemporariesAreRemovedAndNeverPacked)
 {
     m_temp.Write("P/index.xml", "<application/>");
-    m_temp.Write("P/.Q.darevirudu.77.0123abcd.part", "partial package of a sub-project");
-    const std::string dead = ".P.darevirudu.4194305.0123abcd.part";  // above the largest process id
+    m_temp.Write("P/.Q.darevirudu.77.0123456789abcdef.part", "partial package of a sub-project");
+    m_temp.Write("P/.notes.2024.part", "a file of the project that only looks similar");
+    const std::string dead = ".P.darevirudu.4194305.0123456789abcdef.part";  // above the largest process id
     const std::string oldStyle = ".P.darevirudu.4194305.part";
-    const std::string running = ".P.darevirudu." + std::to_string(getppid()) + ".0123abcd.part";
-    for (const std::string& name : {dead, oldStyle, running})
+    const std::string running = ".P.darevirudu." + std::to_string(getppid()) + ".0123456789abcdef.part";
+    const std::string other = ".P.darevirudu.4194305.notes.part";
+    for (const std::string& name : {dead, oldStyle, running, other})
         m_temp.Write(name, "partial");
     ASSERT_TRUE(Compile("P")) << m_log.Dump();
     EXPECT_FALSE(m_temp.Exists(dead));
     EXPECT_FALSE(m_temp.Exists(oldStyle));
     EXPECT_TRUE(m_temp.Exists(running));
-    EXPECT_EQ(Entries("P.darevirudu"), (std::vector<std::string>{"P/", "P/index.xml"}));
+    EXPECT_TRUE(m_temp.Exists(other));
+    std::vector<std::string> entries = Entries("P.darevirudu");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"P/", "P/.notes.2024.part", "P/index.xml"}));
 }
