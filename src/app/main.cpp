@@ -13,6 +13,7 @@
 #include "app/console_app.h"
 #include "app/module_dir_root_loader.h"
 #include "platform/display.h"
+#include "platform/standard_streams.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ constexpr int kFailedStart = 255;  // what the toolkit returns when its initiali
 
 int main(int argc, char** argv)
 {
+    ReserveStandardStreams();
     UseRootLoaderModule();
     // The arguments are converted with the user's character set, as the toolkit itself would.
     std::setlocale(LC_CTYPE, "");
