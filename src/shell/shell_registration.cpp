@@ -21,26 +21,36 @@ bool WriteRow(const CRegistryRow& row)
     return status == ERROR_SUCCESS;
 }
 
-// True when the key exists and holds neither a value (the default one included) nor a sub-key.
-bool IsEmptyKey(const std::wstring& name)
+enum class EKeyState
+{
+    Absent,
+    Empty,
+    Holding,  // a value (the default one included) or a sub-key
+};
+
+EKeyState KeyState(const std::wstring& name)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
+        return EKeyState::Absent;
     DWORD subKeys = 0;
     DWORD values = 0;
     const LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
                                             nullptr, nullptr, nullptr, nullptr);
     RegCloseKey(key);
-    return status == ERROR_SUCCESS && subKeys == 0 && values == 0;
+    return status == ERROR_SUCCESS && subKeys == 0 && values == 0 ? EKeyState::Empty : EKeyState::Holding;
 }
 
-// Registration creates the path to each handler key; what is left empty of it now goes too, nearest first.
+// Registration creates the path to each handler key; what is left empty of it now goes too, nearest first. An
+// ancestor already gone (the listed deletions remove some) is passed over.
 void DeleteEmptiedAncestors(const std::wstring& handlerKey)
 {
     for (const std::wstring& ancestor : AncestorKeys(handlerKey))
     {
-        if (!IsEmptyKey(ancestor) || RegDeleteKeyW(HKEY_CLASSES_ROOT, ancestor.c_str()) != ERROR_SUCCESS)
+        const EKeyState state = KeyState(ancestor);
+        if (state == EKeyState::Holding)
+            return;
+        if (state == EKeyState::Empty && RegDeleteKeyW(HKEY_CLASSES_ROOT, ancestor.c_str()) != ERROR_SUCCESS)
             return;
     }
 }
