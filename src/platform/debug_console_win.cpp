@@ -58,21 +58,24 @@ void DropSavedStreams()
 }
 
 // Puts every standard stream back where it was; one that had nowhere to go writes to the null device rather
-// than to the freed console.
+// than to the freed console. Runs after FreeConsole, which may close the console's standard handles: a handle
+// made here must not be among them.
 void RestoreStreams()
 {
     for (CSavedStream& saved : g_streams)
     {
-        fflush(saved.stream);
         FILE* reopened = nullptr;
         freopen_s(&reopened, "NUL", saved.mode, saved.stream);
+        HANDLE handle = saved.savedHandle;  // a program without the stream had no handle either
         if (saved.savedFd >= 0)
         {
             _dup2(saved.savedFd, _fileno(saved.stream));
             _close(saved.savedFd);
             saved.savedFd = -1;
+            // The handle of before was closed with the descriptor when the stream moved to the console.
+            handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(saved.stream)));
         }
-        SetStdHandle(saved.handleId, saved.savedHandle);
+        SetStdHandle(saved.handleId, handle);
     }
 }
 
@@ -115,8 +118,10 @@ void CloseDebugConsole()
     if (!g_open)
         return;
     SetConsoleCtrlHandler(ConsoleControlHandler, FALSE);
-    RestoreStreams();
+    for (const CSavedStream& saved : g_streams)
+        fflush(saved.stream);
     FreeConsole();
+    RestoreStreams();
     g_open = false;
 }
 

@@ -188,6 +188,9 @@ bool SocketSetKeepAlive(SocketHandle handle, const SocketKeepAlive& settings)
 void SocketShutdown(SocketHandle handle)
 {
     shutdown(ToSocket(handle), SD_BOTH);
+    // A receive already blocked in another thread is not ended by the shutdown on Windows: its pending I/O on the
+    // socket is cancelled, and it returns with an error.
+    CancelIoEx(reinterpret_cast<HANDLE>(ToSocket(handle)), nullptr);
 }
 
 void SocketClose(SocketHandle handle)
