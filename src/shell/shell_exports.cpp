@@ -42,7 +42,10 @@ extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID clsid, REFIID iid, void*
 
 extern "C" HRESULT __stdcall DllCanUnloadNow()
 {
-    return ShellObjectCount() == 0 ? S_OK : S_FALSE;
+    if (ShellObjectCount() != 0)
+        return S_FALSE;
+    ReleaseUnusedThemeLibrary();
+    return S_OK;
 }
 
 extern "C" HRESULT __stdcall DllRegisterServer()

@@ -83,7 +83,7 @@ long ShellObjectCount()
 CBufferedPaint AcquireBufferedPaint()
 {
     EnterCriticalSection(&g_theme.lock);
-    if (g_theme.holders++ == 0 && WindowsVersion() >= 0x600)
+    if (g_theme.holders++ == 0 && !g_theme.library && WindowsVersion() >= 0x600)
         LoadThemeLibrary();
     const CBufferedPaint functions = g_theme.functions;
     LeaveCriticalSection(&g_theme.lock);
@@ -93,7 +93,15 @@ CBufferedPaint AcquireBufferedPaint()
 void ReleaseBufferedPaint()
 {
     EnterCriticalSection(&g_theme.lock);
-    if (g_theme.holders > 0 && --g_theme.holders == 0)
+    if (g_theme.holders > 0)
+        --g_theme.holders;
+    LeaveCriticalSection(&g_theme.lock);
+}
+
+void ReleaseUnusedThemeLibrary()
+{
+    EnterCriticalSection(&g_theme.lock);
+    if (g_theme.holders == 0)
         FreeThemeLibrary();
     LeaveCriticalSection(&g_theme.lock);
 }

@@ -26,9 +26,12 @@ struct CBufferedPaint
 };
 
 // Any thread, under the module's lock: an extension object holds the theme library from its construction
-// (AcquireBufferedPaint) to its destruction (ReleaseBufferedPaint); the library goes with the last holder.
+// (AcquireBufferedPaint) to its destruction (ReleaseBufferedPaint). Loading the library costs more than a whole
+// menu, and Explorer makes one object per right-click: it stays loaded until the DLL may be unloaded
+// (ReleaseUnusedThemeLibrary, from DllCanUnloadNow), and only when no object holds it.
 CBufferedPaint AcquireBufferedPaint();
 void ReleaseBufferedPaint();
+void ReleaseUnusedThemeLibrary();
 
 // The Windows version the process runs as: major x 256 + minor (0x600 is Vista).
 unsigned WindowsVersion();
