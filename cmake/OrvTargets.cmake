@@ -62,3 +62,18 @@ function(orv_add_fuzz name)
     target_link_libraries(${name} PRIVATE orv_options ${arg_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
+
+# orv_compose_icon(OUTPUT): the program's icon in nine sizes as one .ico (icotool of icoutils), 256 kept as PNG,
+# the others 32-bit bitmaps. The extension's icon group 101 and the panel program's ID_PANEL_ICON are made of it.
+function(orv_compose_icon output)
+    find_program(ORV_ICOTOOL icotool REQUIRED)
+    set(sizes 16 24 32 48 64 72 96 128)
+    list(TRANSFORM sizes REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/resources/icon_\\1.png" OUTPUT_VARIABLE bitmaps)
+    set(png ${PROJECT_SOURCE_DIR}/resources/icon_256.png)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${ORV_ICOTOOL} -c -o ${output} -r ${png} ${bitmaps}
+        DEPENDS ${png} ${bitmaps}
+        COMMENT "Composing ${output}"
+        VERBATIM)
+endfunction()
