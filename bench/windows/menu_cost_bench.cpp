@@ -2,6 +2,7 @@
 // turned into a bitmap) and its last Release, as the median of many runs, beside loading the menu icon alone
 // (LoadImage of icon 101 + DestroyIcon) in the same run. Goal: at most four times the icon alone.
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <algorithm>
@@ -61,9 +62,8 @@ int main()
         object->Release();
         DeleteMenu(menu, 0, MF_BYPOSITION);
     });
-    const double iconCost = MedianMicroseconds([&] {
-        DestroyIcon(static_cast<HICON>(LoadImageW(dll, MAKEINTRESOURCEW(101), IMAGE_ICON, cx, cy, 0)));
-    });
+    const double iconCost = MedianMicroseconds(
+        [&] { DestroyIcon(static_cast<HICON>(LoadImageW(dll, MAKEINTRESOURCEW(101), IMAGE_ICON, cx, cy, 0))); });
     DestroyMenu(menu);
     factory->Release();
     std::printf("menu item (QueryContextMenu + last Release): median %.1f us of %d\n", menuCost, kRuns);

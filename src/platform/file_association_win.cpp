@@ -10,12 +10,12 @@ wxString ActionText(CFileTypeRegistryFailure::EAction action)
 {
     switch (action)
     {
-    case CFileTypeRegistryFailure::EAction::CreateKey:
-        return "Can't create registry key '%s'";
-    case CFileTypeRegistryFailure::EAction::SetValue:
-        return "Can't set value of '%s'";
-    case CFileTypeRegistryFailure::EAction::DeleteKey:
-        break;
+        case CFileTypeRegistryFailure::EAction::CreateKey:
+            return "Can't create registry key '%s'";
+        case CFileTypeRegistryFailure::EAction::SetValue:
+            return "Can't set value of '%s'";
+        case CFileTypeRegistryFailure::EAction::DeleteKey:
+            break;
     }
     return "Can't delete key '%s'";
 }

@@ -1,6 +1,7 @@
 #include "platform/file_type_registry.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 const wchar_t kUserClassesKey[] = L"Software\\Classes";
@@ -32,8 +33,7 @@ std::wstring TypeKey(const std::wstring& classesKey)
 HKEY CreateKey(const std::wstring& name, const std::wstring* value, CFailures& failures)
 {
     HKEY key = nullptr;
-    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                     nullptr);
+    LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS)
     {
         failures.push_back({EAction::CreateKey, name, status});

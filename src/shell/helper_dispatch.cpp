@@ -17,12 +17,12 @@ int RunHelperCommand(EHelperCommand command, const std::function<int()>& isExten
 {
     switch (command)
     {
-    case EHelperCommand::IsExtensionLoaded:
-        return isExtensionLoaded() == 1 ? 1 : 0;
-    case EHelperCommand::KillExplorer:
-        return killExplorer() == 1 ? 1 : 0;
-    case EHelperCommand::Unknown:
-        break;
+        case EHelperCommand::IsExtensionLoaded:
+            return isExtensionLoaded() == 1 ? 1 : 0;
+        case EHelperCommand::KillExplorer:
+            return killExplorer() == 1 ? 1 : 0;
+        case EHelperCommand::Unknown:
+            break;
     }
     return -1;
 }

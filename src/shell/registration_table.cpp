@@ -37,10 +37,8 @@ std::vector<CRegistryRow> ShellRegistrationRows(const std::wstring& modulePath)
 std::vector<std::wstring> ShellUnregistrationKeys()
 {
     std::vector<std::wstring> keys = {
-        HandlerKey(L"dareviruduFile"),
-        L"dareviruduFile\\shellex\\ContextMenuHandlers",
-        L"dareviruduFile\\shellex",
-        HandlerKey(L"Directory"),
+        HandlerKey(L"dareviruduFile"), L"dareviruduFile\\shellex\\ContextMenuHandlers",
+        L"dareviruduFile\\shellex",    HandlerKey(L"Directory"),
         HandlerKey(L"xmlfile"),
     };
     for (const std::wstring& key : ShellHandlerKeys())

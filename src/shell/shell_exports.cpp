@@ -1,5 +1,6 @@
 // The four entry points of the extension DLL and its attach to the process.
 #include <windows.h>
+
 #include <objbase.h>
 
 #include <new>

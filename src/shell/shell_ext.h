@@ -4,6 +4,7 @@
 // package files their icon. Explorer creates one per menu or icon request through the class factory and uses it
 // on one thread; the object deletes itself with its last reference.
 #include <windows.h>
+
 #include <shlobj.h>
 #include <shobjidl.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 // CShellExtClassFactory: creates CShellExt objects for COM. Counted among the DLL's live objects while it exists.
 #include <windows.h>
+
 #include <unknwn.h>
 
 class CShellExtClassFactory final : public IClassFactory

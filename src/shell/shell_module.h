@@ -3,6 +3,7 @@
 // objects and class factories) that keeps it loaded, and the buffered-paint functions of the theme library,
 // loaded with the first extension object and released with the last.
 #include <windows.h>
+
 #include <uxtheme.h>
 
 #include <string>

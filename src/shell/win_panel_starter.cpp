@@ -1,6 +1,7 @@
 #include "shell/win_panel_starter.h"
 
 #include <windows.h>
+
 #include <objbase.h>
 #include <shellapi.h>
 

@@ -9,7 +9,6 @@ public:
     unsigned long Start(const std::wstring& commandLine, int showCommand) override;
     // Initialises COM for the thread around the shell call, and uninitialises it only when this call did the
     // initialising: a thread already in another apartment keeps its own.
-    long long StartElevated(const std::wstring& programPath, const std::wstring& parameters,
-                            int showCommand) override;
+    long long StartElevated(const std::wstring& programPath, const std::wstring& parameters, int showCommand) override;
     void ShowMessage(const std::wstring& text) override;
 };

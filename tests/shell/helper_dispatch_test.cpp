@@ -32,7 +32,15 @@ TEST(HelperDispatch, CommandWordsAreExactAndDecideTheExitCode)
         int killRuns = 0;
         const EHelperCommand command = ParseHelperCommand(static_cast<int>(argv.size()), argv.data());
         const int exitCode = RunHelperCommand(
-            command, [&] { ++loadedRuns; return row.check; }, [&] { ++killRuns; return row.check; });
+            command,
+            [&] {
+                ++loadedRuns;
+                return row.check;
+            },
+            [&] {
+                ++killRuns;
+                return row.check;
+            });
         EXPECT_EQ(exitCode, row.exitCode);
         EXPECT_EQ(loadedRuns + killRuns, row.checksRun);
         if (command == EHelperCommand::KillExplorer)

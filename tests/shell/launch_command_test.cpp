@@ -11,13 +11,13 @@ TEST(PanelCommandLine, QuotesProgramAndEveryItemInSelectionOrder)
         const wchar_t* elevated;
     } cases[] = {
         {{}, LR"("C:\P\varnekorvpanel.exe")", L""},
-        {{L"C:\\My Projects\\show"}, LR"("C:\P\varnekorvpanel.exe" "C:\My Projects\show")",
+        {{L"C:\\My Projects\\show"},
+         LR"("C:\P\varnekorvpanel.exe" "C:\My Projects\show")",
          LR"("C:\My Projects\show")"},
         {{L"D:\\b", L"C:\\a.xml"}, LR"("C:\P\varnekorvpanel.exe" "D:\b" "C:\a.xml")", LR"("D:\b" "C:\a.xml")"},
         // A drive ends in a backslash: doubled, so that the closing quote stays a quote.
         {{L"C:\\", L"D:\\x"}, LR"("C:\P\varnekorvpanel.exe" "C:\\" "D:\x")", LR"("C:\\" "D:\x")"},
-        {{L"\\\\server\\share\\\\"}, LR"("C:\P\varnekorvpanel.exe" "\\server\share\\\\")",
-         LR"("\\server\share\\\\")"},
+        {{L"\\\\server\\share\\\\"}, LR"("C:\P\varnekorvpanel.exe" "\\server\share\\\\")", LR"("\\server\share\\\\")"},
     };
     for (const auto& row : cases)
     {
@@ -41,7 +41,10 @@ TEST(PanelCommandLine, CopyTruncatedStaysInsideTheBuffer)
     {
         unsigned size;
         const char* expected;
-    } cases[] = {{1, ""}, {4, "Lau"}, {29, "Launch with VARNEK O&&V Pane"}, {30, "Launch with VARNEK O&&V Panel"},
+    } cases[] = {{1, ""},
+                 {4, "Lau"},
+                 {29, "Launch with VARNEK O&&V Pane"},
+                 {30, "Launch with VARNEK O&&V Panel"},
                  {64, "Launch with VARNEK O&&V Panel"}};
     const std::string text = "Launch with VARNEK O&&V Panel";
     for (const auto& row : cases)

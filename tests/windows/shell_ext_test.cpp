@@ -1,6 +1,7 @@
 // The extension DLL driven as Explorer drives it, loaded from a folder whose name holds a space beside a stub
 // panel program.
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -68,8 +69,8 @@ protected:
 
 TEST_F(ShellExtTest, AnswersItsInterfacesWithOneIdentity)
 {
-    const IID answered[] = {IID_IUnknown, IID_IShellExtInit, IID_IContextMenu, IID_IContextMenu2,
-                            IID_IContextMenu3, IID_IPersistFile, IID_IExtractIconW};
+    const IID answered[] = {IID_IUnknown,      IID_IShellExtInit, IID_IContextMenu, IID_IContextMenu2,
+                            IID_IContextMenu3, IID_IPersistFile,  IID_IExtractIconW};
     for (const IID& iid : answered)
     {
         IUnknown* part = Query<IUnknown>(m_object, iid);
@@ -213,12 +214,11 @@ TEST_F(ShellExtTest, InvokeStartsTheProgramOnceWithEveryItem)
     info.lpVerb = MAKEINTRESOURCEA(0);
     info.nShow = SW_SHOWMINNOACTIVE;
     EXPECT_EQ(menu->InvokeCommand(&info), S_OK);
-    ASSERT_TRUE(orvtest::WaitUntil([] { return !ReadStubStarts(Extension().RecordPath()).empty(); },
-                                   std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        orvtest::WaitUntil([] { return !ReadStubStarts(Extension().RecordPath()).empty(); }, std::chrono::seconds(20)));
     const std::vector<CStubStart> starts = ReadStubStarts(Extension().RecordPath());
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].commandLine,
-              L"\"" + Extension().ProgramPath() + L"\" \"C:\\my shows\\main show\" \"C:\\\\\"");
+    EXPECT_EQ(starts[0].commandLine, L"\"" + Extension().ProgramPath() + L"\" \"C:\\my shows\\main show\" \"C:\\\\\"");
     EXPECT_EQ(starts[0].arguments,
               (std::vector<std::wstring>{Extension().ProgramPath(), L"C:\\my shows\\main show", L"C:\\"}));
     EXPECT_EQ(starts[0].showCommand, SW_SHOWMINNOACTIVE);
@@ -285,8 +285,7 @@ TEST_F(ShellExtTest, IconLocationStaysInsideTheBuffer)
     EXPECT_EQ(icon->GetIconLocation(GIL_DEFAULTICON, &buffer[0], static_cast<UINT>(path.size()), &index, &flags),
               E_FAIL);
     EXPECT_EQ(buffer, std::wstring(path.size() + 8, L'#')) << "a path that does not fit is not written";
-    EXPECT_EQ(icon->GetIconLocation(GIL_DEFAULTICON, &buffer[0], static_cast<UINT>(path.size() + 1), &index,
-                                    &flags),
+    EXPECT_EQ(icon->GetIconLocation(GIL_DEFAULTICON, &buffer[0], static_cast<UINT>(path.size() + 1), &index, &flags),
               S_OK);
     EXPECT_STREQ(buffer.c_str(), path.c_str());
     EXPECT_EQ(buffer[path.size() + 1], L'#');

@@ -1,5 +1,6 @@
 // The panel program started through the system, with the stub program in place of the panel.
 #include <windows.h>
+
 #include <objbase.h>
 
 #include <gtest/gtest.h>

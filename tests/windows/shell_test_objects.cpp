@@ -51,9 +51,7 @@ IUnknown* CLoadedExtension::CreateObject() const
     return object;
 }
 
-CCountingDataObject::CCountingDataObject(const std::vector<std::wstring>& items) : m_items(items)
-{
-}
+CCountingDataObject::CCountingDataObject(const std::vector<std::wstring>& items) : m_items(items) {}
 
 CCountingDataObject::~CCountingDataObject()
 {

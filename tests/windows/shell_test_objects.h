@@ -2,6 +2,7 @@
 // Test doubles around the extension DLL: the DLL loaded from a folder whose name holds a space, beside the
 // stub panel program, and a data object that counts its references and the media it hands out.
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <string>
