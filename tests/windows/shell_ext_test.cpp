@@ -38,6 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Extension().IsLoaded());
+        SetEnvironmentVariableW(L"ORV_STUB_RECORD", Extension().RecordPath().c_str());
         DeleteFileW(Extension().RecordPath().c_str());
         m_object = Extension().CreateObject();
         ASSERT_NE(m_object, nullptr);
