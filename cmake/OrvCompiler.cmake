@@ -28,3 +28,13 @@ if(ORV_FUZZ)
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Windows programs and DLLs carry their runtime (libgcc, libstdc++, winpthread) so that they need no DLL beside
+# them; the C runtime and the rest come from the system.
+if(ORV_WINDOWS_TARGETS)
+    if(NOT WIN32)
+        message(FATAL_ERROR "ORV_WINDOWS_TARGETS needs the toolchain file cmake/mingw-w64.cmake")
+    endif()
+    add_link_options(-static)
+    target_compile_definitions(orv_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+endif()

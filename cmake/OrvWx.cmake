@@ -1,14 +1,9 @@
 # wxWidgets 3.2 as two interface targets: orv_wx_base (base + xml, no display needed) and
 # orv_wx_gui (adds the GTK core library).
 
+# The Windows cross build has no wxWidgets (Debian ships none for mingw-w64): it builds only the targets that need
+# no toolkit, so there is nothing to find.
 if(ORV_WINDOWS_TARGETS)
-    find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base xml)
-    add_library(orv_wx_base INTERFACE)
-    target_include_directories(orv_wx_base SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
-    target_compile_definitions(orv_wx_base INTERFACE ${wxWidgets_DEFINITIONS})
-    target_link_libraries(orv_wx_base INTERFACE ${wxWidgets_LIBRARIES})
-    add_library(orv_wx_gui INTERFACE)
-    target_link_libraries(orv_wx_gui INTERFACE orv_wx_base)
     return()
 endif()
 

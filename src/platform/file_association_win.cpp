@@ -1,72 +1,43 @@
 #include "platform/file_association.h"
 
-#include <shlobj.h>
-#include <windows.h>
+#include <wx/log.h>
 
-#include <wx/msw/registry.h>
+#include "platform/file_type_registry.h"
 
 namespace
 {
-const wxString kExtension = "darevirudu";
-
-wxString ExtensionKeyName()
+wxString ActionText(CFileTypeRegistryFailure::EAction action)
 {
-    return wxString::Format("HKEY_CURRENT_USER\\Software\\Classes\\.%s", kExtension);
+    switch (action)
+    {
+        case CFileTypeRegistryFailure::EAction::CreateKey:
+            return "Can't create registry key '%s'";
+        case CFileTypeRegistryFailure::EAction::SetValue:
+            return "Can't set value of '%s'";
+        case CFileTypeRegistryFailure::EAction::DeleteKey:
+            break;
+    }
+    return "Can't delete key '%s'";
 }
 
-wxString TypeKeyName()
+// Logs each failure with the system's reason, as the toolkit's registry layer does; true when there was none.
+bool LogFailures(const std::vector<CFileTypeRegistryFailure>& failures)
 {
-    return wxString::Format("HKEY_CURRENT_USER\\Software\\Classes\\%sFile", kExtension);
-}
-
-// Opens (creating when missing) the key and sets its default value; the registry layer logs any failure.
-bool SetDefaultValue(wxRegKey& key, const wxString& value)
-{
-    return key.Create(true) && key.SetValue(wxString(), value);
-}
-
-void NotifyShell()
-{
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    for (const CFileTypeRegistryFailure& failure : failures)
+    {
+        const wxString key = "HKEY_CURRENT_USER\\" + wxString(failure.key);
+        wxLogSysError(static_cast<unsigned long>(failure.status), ActionText(failure.action), key);
+    }
+    return failures.empty();
 }
 }  // namespace
 
 bool RegisterFileType(const wxString& exePath)
 {
-    const wxString quotedExe = "\"" + exePath + "\"";
-    wxRegKey extension(ExtensionKeyName());
-    bool ok = SetDefaultValue(extension, wxString::Format("%sFile", kExtension));
-    wxRegKey type(TypeKeyName());
-    ok = SetDefaultValue(type, "VARNEK Orvanta Panel File") && ok;
-    {
-        wxRegKey icon(type, "DefaultIcon");
-        ok = SetDefaultValue(icon, quotedExe + ",0") && ok;
-        icon.Close();
-    }
-    wxRegKey shell(type, "shell");
-    wxRegKey open(shell, "open");
-    wxRegKey command(open, "command");
-    ok = shell.Create(true) && ok;
-    ok = open.Create(true) && ok;
-    ok = SetDefaultValue(command, quotedExe + " \"%1\"") && ok;
-    command.Close();
-    open.Close();
-    shell.Close();
-    type.Close();
-    extension.Close();
-    NotifyShell();
-    return ok;
+    return LogFailures(WriteFileTypeKeys(exePath.ToStdWstring()));
 }
 
 bool UnregisterFileType()
 {
-    bool ok = true;
-    for (const wxString& name : {ExtensionKeyName(), TypeKeyName()})
-    {
-        wxRegKey key(name);
-        if (key.Exists())
-            ok = key.DeleteSelf() && ok;
-    }
-    NotifyShell();
-    return ok;
+    return LogFailures(DeleteFileTypeKeys());
 }

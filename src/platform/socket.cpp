@@ -1,13 +1,5 @@
 // The connect walk shared by every platform: every resolved address in order, all of them within one time limit,
 // and a stop flag that is looked at every few milliseconds.
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <netdb.h>
-#include <sys/socket.h>
-#endif
-
 #include <chrono>
 
 #include "platform/socket.h"
@@ -60,26 +52,6 @@ SocketConnectResult ConnectOne(const SocketAddress& address, Clock::time_point d
     return result;
 }
 }  // namespace
-
-bool SocketResolve(const std::string& host, int port, std::vector<SocketAddress>& addresses)
-{
-    addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = 0;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
-        return false;
-    for (const addrinfo* entry = found; entry; entry = entry->ai_next)
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(entry->ai_addr);
-        addresses.push_back({entry->ai_family, entry->ai_socktype, entry->ai_protocol,
-                             std::vector<unsigned char>(bytes, bytes + entry->ai_addrlen)});
-    }
-    freeaddrinfo(found);
-    return true;
-}
 
 SocketConnectResult SocketConnect(const std::string& host, int port, int timeoutMs, const std::atomic<bool>* stop,
                                   SocketHandle& handle)

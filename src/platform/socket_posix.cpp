@@ -2,6 +2,7 @@
 #include "platform/socket_impl.h"
 
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -28,6 +29,26 @@ int WholeSeconds(int ms)
     return ms > 1000 ? (ms + 999) / 1000 : 1;
 }
 }  // namespace
+
+bool SocketResolve(const std::string& host, int port, std::vector<SocketAddress>& addresses)
+{
+    addrinfo hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = 0;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
+        return false;
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(entry->ai_addr);
+        addresses.push_back({entry->ai_family, entry->ai_socktype, entry->ai_protocol,
+                             std::vector<unsigned char>(bytes, bytes + entry->ai_addrlen)});
+    }
+    freeaddrinfo(found);
+    return true;
+}
 
 SocketHandle SocketStartConnect(const SocketAddress& address, bool& connected)
 {

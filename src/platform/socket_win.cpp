@@ -6,6 +6,8 @@
 // After the Winsock headers: it uses their types.
 #include <mstcpip.h>
 
+#include <string>
+
 namespace
 {
 SOCKET ToSocket(SocketHandle handle)
@@ -26,7 +28,47 @@ timeval ToTimeval(int ms)
     value.tv_usec = (ms % 1000) * 1000;
     return value;
 }
+
+// UTF-8 to UTF-16; false for bytes that are not UTF-8 or a name with a NUL in it.
+bool ToWide(const std::string& text, std::wstring& wide)
+{
+    if (text.find('\0') != std::string::npos)
+        return false;
+    wide.clear();
+    if (text.empty())
+        return true;
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (length <= 0)
+        return false;
+    wide.resize(static_cast<size_t>(length));
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, &wide[0], length) == length;
+}
 }  // namespace
+
+bool SocketResolve(const std::string& host, int port, std::vector<SocketAddress>& addresses)
+{
+    // getaddrinfo reads the name in the ANSI code page: a UTF-8 name with other than ASCII letters would be
+    // another name there. The wide resolver takes it as it is.
+    std::wstring wideHost;
+    if (!ToWide(host, wideHost))
+        return false;
+    ADDRINFOW hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    ADDRINFOW* found = nullptr;
+    if (GetAddrInfoW(wideHost.c_str(), std::to_wstring(port).c_str(), &hints, &found) != 0 || !found)
+        return false;
+    for (const ADDRINFOW* entry = found; entry; entry = entry->ai_next)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(entry->ai_addr);
+        addresses.push_back({entry->ai_family, entry->ai_socktype, entry->ai_protocol,
+                             std::vector<unsigned char>(bytes, bytes + entry->ai_addrlen)});
+    }
+    FreeAddrInfoW(found);
+    return true;
+}
 
 SocketHandle SocketStartConnect(const SocketAddress& address, bool& connected)
 {
@@ -146,6 +188,9 @@ bool SocketSetKeepAlive(SocketHandle handle, const SocketKeepAlive& settings)
 void SocketShutdown(SocketHandle handle)
 {
     shutdown(ToSocket(handle), SD_BOTH);
+    // A receive already blocked in another thread is not ended by the shutdown on Windows: its pending I/O on the
+    // socket is cancelled, and it returns with an error.
+    CancelIoEx(reinterpret_cast<HANDLE>(ToSocket(handle)), nullptr);
 }
 
 void SocketClose(SocketHandle handle)
