@@ -116,7 +116,9 @@ TEST(Varnekorvsim, AConnectionWithoutThreadsIsRefusedAndTheSimulatorGoesOn)
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to run the simulator as a user of its own under a process limit";
     const int port = FreePort();
-    orvtest::BackgroundProcess simulator({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+    // A user id of its own: the process limit counts every process of that user on the machine, so a shared one
+    // (nobody, which other tests use) would make the limit depend on whatever else runs.
+    orvtest::BackgroundProcess simulator({"/usr/bin/setpriv", "--reuid=61137", "--regid=61137", "--clear-groups",
                                           "/usr/bin/prlimit", "--nproc=60", "--", VARNEKORVSIM_PATH, "--port",
                                           std::to_string(port), "--meter-period", "0"});
     ASSERT_TRUE(Greets(port));
