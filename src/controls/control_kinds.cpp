@@ -3,7 +3,9 @@
 #include <map>
 
 #include "controls/button.h"
+#include "controls/navigation.h"
 #include "controls/status.h"
+#include "controls/wheel.h"
 
 // Control kinds that are not built: add the include of a kind above and its line to KindTable below.
 
@@ -20,6 +22,8 @@ std::map<wxString, ControlBuilder, NoCaseLess>& KindTable()
         {CStatus::kKind, MakeControlBuilder<CStatus>()},
         // ---- control kinds: one line per kind ----
         {CButton::kKind, MakeControlBuilder<CButton>()},
+        {CNavigation::kKind, MakeControlBuilder<CNavigation>()},
+        {CWheel::kKind, MakeControlBuilder<CWheel>()},
     };
     return table;
 }

@@ -1,0 +1,170 @@
+#include "controls/wheel.h"
+
+#include <climits>
+#include <cmath>
+
+#include <wx/log.h>
+#include <wx/xml/xml.h>
+
+#include "controls/attribute_no_case.h"
+#include "links/link_set.h"
+#include "theme/led_style.h"
+#include "theme/style_registry.h"
+
+const char* const CWheel::kKind = "wheel";
+
+namespace
+{
+bool IsFalseText(const wxString& text)
+{
+    return text.CmpNoCase("false") == 0 || text == "0";
+}
+
+// A border width that is not a decimal integer leaves the width as it was.
+void ReadBorder(const wxString& text, int& border)
+{
+    long value = 0;
+    if (text.ToLong(&value, 10) && value >= INT_MIN && value <= INT_MAX)
+        border = static_cast<int>(value);
+}
+}  // namespace
+
+CWheel::CWheel(wxWindow* parent, CPanel* panel, CGroup* group) : CButton(parent, panel, group)
+{
+    SetHoldMode(false);
+    UnbindPointerHandlers();
+    Bind(wxEVT_ENTER_WINDOW, &CWheel::OnEnterWindow, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CWheel::OnLeaveWindow, this);
+    Bind(wxEVT_LEFT_DOWN, &CWheel::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &CWheel::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &CWheel::OnMotion, this);
+    Bind(wxEVT_MOUSEWHEEL, &CWheel::OnMouseWheel, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CWheel::OnCaptureLost, this);
+    // The wheel has no action: it writes while it is turned.
+    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {});
+    Bind(EVT_WHEEL_RANGE_ANSWERED, &CWheel::OnRangeAnswered, this);
+    ApplyStyleOf(kKind);
+}
+
+// The callbacks stop before the range worker is joined, and both before the link set goes with the base.
+CWheel::~CWheel()
+{
+    StopLinkCallbacks();
+    if (HasCapture())
+        wxWindow::ReleaseMouse();
+}
+
+void CWheel::ApplyStyle(const wxXmlNode* entry)
+{
+    CButton::ApplyStyle(entry);
+    if (!entry || !CStyleRegistry::Get())
+        return;
+    for (const wxXmlAttribute* attribute = entry->GetAttributes(); attribute; attribute = attribute->GetNext())
+        ReadStyleAttribute(attribute->GetName().Lower(), attribute->GetValue());
+    if (m_sliderLed)
+        m_sliderImage = m_sliderLed->GetImage("slider");
+    m_scaledSlider = CImage();
+    m_hasSlider.store(m_sliderImage.IsOk(), std::memory_order_release);
+    m_outsideWindow = m_outsideWindowStyle;
+}
+
+void CWheel::ReadStyleAttribute(const wxString& name, const wxString& value)
+{
+    const CStyleRegistry& registry = *CStyleRegistry::Get();
+    if (name == "wheelborder")
+        m_wheelBorder = registry.GetBackground(value);
+    else if (name == "wheel")
+    {
+        m_wheel = registry.GetBackground(value);
+        m_rotateImage = m_wheel.GetSlotImage(CBackground::M);
+        m_rotateCache = CImage();
+    }
+    else if (name == "borderlr")
+        ReadBorder(value, m_borderLR);
+    else if (name == "bordertb")
+        ReadBorder(value, m_borderTB);
+    else if (name == "slider")
+        m_sliderLed = registry.GetLedStyle(value);
+    else if (name == "outsidewindow")
+        m_outsideWindowStyle = !IsFalseText(value);
+}
+
+void CWheel::ReadAttributes(wxXmlNode* element)
+{
+    CButton::ReadAttributes(element);
+    wxString text;
+    if (GetAttributeNoCase(element, "step", &text))
+        m_scale.SetGivenStep(text);
+    m_outsideWindow = m_outsideWindowStyle;
+    if (GetAttributeNoCase(element, "outsidewindow", &text))
+        m_outsideWindow = !IsFalseText(text);
+}
+
+void CWheel::OnLinkValue()
+{
+    CButton::OnLinkValue();
+    if (m_hasSlider.load(std::memory_order_acquire))
+        Refresh(false);
+}
+
+void CWheel::SetLocked(bool locked)
+{
+    if (locked)
+        EndDrag();
+    CButton::SetLocked(locked);
+}
+
+double CWheel::ReadValue()
+{
+    wxString text;
+    if (CLinkSet::GetValueString(GetLinkSet().GetLinks(), text) < 0)
+    {
+        SetError(true);
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    SetError(false);
+    const double value = m_scale.ReadValue(text);
+    RequestRange();
+    return value;
+}
+
+void CWheel::RequestRange()
+{
+    if (m_scale.HasRange() || GetLinkSet().GetLinks().empty())
+        return;
+    m_rangeQuery.Ask(GetLinkSet().GetLinks().front(), !m_scale.IsStepGiven());
+}
+
+// The answers are kept for the life of the wheel; the slider is drawn again from the last value.
+void CWheel::OnRangeAnswered(wxThreadEvent&)
+{
+    const std::optional<CWheelRangeQuery::Answers> answers = m_rangeQuery.Take();
+    if (!answers)
+        return;
+    bool warnLinearLog = false;
+    const wxString* logScale = answers->logScale ? &*answers->logScale : nullptr;
+    const wxString* step = answers->step ? &*answers->step : nullptr;
+    const bool usable = answers->rangeOk && m_scale.SetDeviceAnswers(answers->range, logScale, step, warnLinearLog);
+    m_rangeQuery.SetUsable(usable);
+    if (warnLinearLog)
+        wxLogWarning("Wheel range %s can not be shown on a log scale, linear scale used", answers->range);
+    if (usable)
+        Refresh(false);
+}
+
+void CWheel::WriteValue(double value)
+{
+    wxString current;
+    if (CLinkSet::GetValueString(GetLinkSet().GetLinks(), current) < 0)
+    {
+        SetError(true);
+        return;
+    }
+    SetError(false);
+    wxString text;
+    if (!m_scale.FormatValue(value, text))
+        return;
+    GetLinkSet().SetValueString(text);
+    Refresh(false);
+    Update();
+}
