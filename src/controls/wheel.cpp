@@ -100,11 +100,17 @@ void CWheel::ReadAttributes(wxXmlNode* element)
         m_outsideWindow = !IsFalseText(text);
 }
 
+// The first value also means the range can be asked for: the GUI thread starts the query, not this callback.
 void CWheel::OnLinkValue()
 {
     CButton::OnLinkValue();
     if (m_hasSlider.load(std::memory_order_acquire))
         Refresh(false);
+    if (!m_rangeKnown.load(std::memory_order_acquire) && !m_rangeWanted.exchange(true, std::memory_order_acq_rel))
+        CallAfter([this] {
+            m_rangeWanted.store(false, std::memory_order_release);
+            RequestRange();
+        });
 }
 
 void CWheel::SetLocked(bool locked)
@@ -148,8 +154,10 @@ void CWheel::OnRangeAnswered(wxThreadEvent&)
     m_rangeQuery.SetUsable(usable);
     if (warnLinearLog)
         wxLogWarning("Wheel range %s can not be shown on a log scale, linear scale used", answers->range);
-    if (usable)
-        Refresh(false);
+    if (!usable)
+        return;
+    m_rangeKnown.store(true, std::memory_order_release);
+    Refresh(false);
 }
 
 void CWheel::WriteValue(double value)

@@ -81,7 +81,9 @@ private:
 
     CWheelScale m_scale;
     CWheelRangeQuery m_rangeQuery{this};
-    std::atomic<bool> m_hasSlider{false};  // read by OnLinkValue on any thread
+    std::atomic<bool> m_hasSlider{false};    // read by OnLinkValue on any thread
+    std::atomic<bool> m_rangeKnown{false};   // the device's range has been read
+    std::atomic<bool> m_rangeWanted{false};  // a value asked the GUI thread to query the range
     bool m_outsideWindowStyle = true;
     bool m_outsideWindow = true;
     CBackground m_wheelBorder;

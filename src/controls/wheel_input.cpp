@@ -45,7 +45,8 @@ void CWheel::OnLeftDown(wxMouseEvent& event)
     m_sliding = !std::isnan(m_valueAtPress);
     m_scale.EnsureStep();
     UpdateDrawState(position, event.LeftIsDown());
-    if (m_sliding && m_outsideWindow && !HasCapture())
+    // Only a window on screen can hold the pointer.
+    if (m_sliding && m_outsideWindow && !HasCapture() && IsShownOnScreen())
         CaptureMouse();
 }
 
