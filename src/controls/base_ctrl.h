@@ -80,6 +80,8 @@ public:
     // Runs the seven paint steps into a device context of the client size (the paint handler's buffer, or a
     // memory device context).
     void PaintTo(wxDC& dc);
+    // Lets every indicator apply what its link callbacks stored; PaintTo does it first.
+    void UpdateIndicators();
 
     // The ordinary refresh on the GUI thread. Any other thread: the rectangle is dropped (one warning per run) and
     // one refresh event is queued unless one is already pending; erase requests accumulate until it is handled.

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "controls/button.h"
+#include "controls/info.h"
+#include "controls/led.h"
 #include "controls/status.h"
 
 // Control kinds that are not built: add the include of a kind above and its line to KindTable below.
@@ -26,7 +28,10 @@ std::map<wxString, ControlBuilder, NoCaseLess>& KindTable()
 
 std::map<wxString, IndicatorReader, NoCaseLess>& IndicatorTable()
 {
-    static std::map<wxString, IndicatorReader, NoCaseLess> table;
+    static std::map<wxString, IndicatorReader, NoCaseLess> table{
+        {"info", &CInfo::Read},
+        {"led", &CLed::Read},
+    };
     return table;
 }
 }  // namespace
