@@ -101,6 +101,8 @@ public:
     bool IsLocked() const { return m_locked.load(std::memory_order_acquire); }  // any thread
     bool IsInError() const { return m_error.load(std::memory_order_acquire); }  // any thread
     bool HasInfos() const { return !m_infos.empty(); }
+    size_t GetInfoCount() const { return m_infos.size(); }
+    CInfoIndicator* GetInfo(size_t index) const { return m_infos.at(index).get(); }
     const CBackground& GetBackground() const { return m_background; }
     const CBackground& GetLockOverlay() const { return m_lockOverlay; }
     const CBackground& GetErrorOverlay() const { return m_errorOverlay; }
