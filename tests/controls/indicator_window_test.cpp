@@ -31,6 +31,7 @@ struct Rgb
 {
     int r, g, b;
     bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
+    bool operator!=(const Rgb& other) const { return !(*this == other); }
 };
 
 // The theme's pictures, each a solid colour of a known size.
@@ -271,6 +272,69 @@ TEST_F(IndicatorWindowTest, VuBarsAndPeaksStandAtTheirHeightsAndGoWithTheValue)
     })) << "a meter of a device that is gone";
     EXPECT_TRUE(InfoOf(control).GetPeaks().empty());
 }
+
+struct LabelCase
+{
+    const char* position;  // label-position; the theme's default corner is bottom right
+    bool left, top;
+};
+
+class VuLabel : public IndicatorWindowTest, public testing::WithParamInterface<LabelCase>
+{
+};
+
+// The label sits beside the meter in its corner of the cell: the meter moves right of a left label, a right label
+// follows the meter; top labels start at the cell's top, bottom ones end at its bottom.
+TEST_P(VuLabel, SitsInItsCornerBesideTheMeter)
+{
+    const LabelCase& c = GetParam();
+    std::string attributes = "label='In'";
+    if (*c.position)
+        attributes += std::string(" label-position='") + c.position + "'";
+    CBaseCtrl* control = Make("<info type='vu' " + attributes +
+                              "><link host='A' variable='VUL'/><link host='A' variable='VUP'/></info>");
+    Connect();
+    ASSERT_TRUE(PaintsUntil(*control, [](const wxImage& image) { return CountOf(image, kBar) > 0; }));
+    const int width = control->GetInfo(0)->PreferredWidth();
+    const int meter = 13;
+    const int labelWidth = width - meter - 1;
+    ASSERT_GT(labelWidth, 0);
+    const int cell = (kControlSize.x - width) / 2;
+    const int first = c.left ? cell + 1 + labelWidth : cell;
+    const wxImage image = Paint(*control);
+    const Rgb border{32, 32, 32};
+    EXPECT_EQ(At(image, first, 30), border);
+    EXPECT_NE(At(image, first - 1, 30), border);
+    EXPECT_EQ(At(image, first + meter - 1, 30), border);
+    // Where the label's pixels are.
+    int textLeft = kControlSize.x, textRight = -1, textTop = kControlSize.y, textBottom = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) > 160 && image.GetGreen(x, y) > 160 && image.GetBlue(x, y) > 160)
+            {
+                textLeft = std::min(textLeft, x);
+                textRight = std::max(textRight, x);
+                textTop = std::min(textTop, y);
+                textBottom = std::max(textBottom, y);
+            }
+    ASSERT_GE(textRight, 0) << "no label drawn";
+    if (c.left)
+        EXPECT_LT(textRight, first);
+    else
+        EXPECT_GT(textLeft, first + meter - 1);
+    if (c.top)
+        EXPECT_LT(textBottom, kControlSize.y / 2);
+    else
+        EXPECT_GT(textTop, kControlSize.y / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, VuLabel,
+                         testing::Values(LabelCase{"tl", true, true}, LabelCase{"TopRight", false, true},
+                                         LabelCase{"bl", true, false}, LabelCase{"br", false, false},
+                                         LabelCase{"middle", false, false}, LabelCase{"", false, false}),
+                         [](const testing::TestParamInfo<LabelCase>& info) {
+                             return std::string(*info.param.position ? info.param.position : "Default");
+                         });
 
 // A device that answers every command 200 ms late: the meters still ask for their range once each, off the
 // threads that read the device, and nothing times out while a plain text info keeps following its value.
