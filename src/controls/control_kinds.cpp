@@ -3,6 +3,8 @@
 #include <map>
 
 #include "controls/button.h"
+#include "controls/info.h"
+#include "controls/led.h"
 #include "controls/navigation.h"
 #include "controls/status.h"
 #include "controls/wheel.h"
@@ -30,7 +32,10 @@ std::map<wxString, ControlBuilder, NoCaseLess>& KindTable()
 
 std::map<wxString, IndicatorReader, NoCaseLess>& IndicatorTable()
 {
-    static std::map<wxString, IndicatorReader, NoCaseLess> table;
+    static std::map<wxString, IndicatorReader, NoCaseLess> table{
+        {"info", &CInfo::Read},
+        {"led", &CLed::Read},
+    };
     return table;
 }
 }  // namespace

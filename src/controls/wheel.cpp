@@ -29,7 +29,11 @@ void ReadBorder(const wxString& text, int& border)
 }
 }  // namespace
 
-CWheel::CWheel(wxWindow* parent, CPanel* panel, CGroup* group) : CButton(parent, panel, group)
+// The query's worker only queues the answers' handling to the GUI thread.
+CWheel::CWheel(wxWindow* parent, CPanel* panel, CGroup* group)
+    : CButton(parent, panel, group),
+      m_rangeQuery(CRangeQuery::kRange | CRangeQuery::kLogScale | CRangeQuery::kStep,
+                   [this] { CallAfter(&CWheel::ApplyRangeAnswers); })
 {
     SetHoldMode(false);
     UnbindPointerHandlers();
@@ -42,7 +46,6 @@ CWheel::CWheel(wxWindow* parent, CPanel* panel, CGroup* group) : CButton(parent,
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CWheel::OnCaptureLost, this);
     // The wheel has no action: it writes while it is turned.
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) {});
-    Bind(EVT_WHEEL_RANGE_ANSWERED, &CWheel::OnRangeAnswered, this);
     ApplyStyleOf(kKind);
 }
 
@@ -106,10 +109,13 @@ void CWheel::OnLinkValue()
     CButton::OnLinkValue();
     if (m_hasSlider.load(std::memory_order_acquire))
         Refresh(false);
-    if (!m_rangeKnown.load(std::memory_order_acquire) && !m_rangeWanted.exchange(true, std::memory_order_acq_rel))
+    if (m_rangeKnown.load(std::memory_order_acquire))
+        return;
+    m_rangeQuery.NoteNeeded();
+    if (!m_rangeWanted.exchange(true, std::memory_order_acq_rel))
         CallAfter([this] {
             m_rangeWanted.store(false, std::memory_order_release);
-            RequestRange();
+            RequestRange(false);
         });
 }
 
@@ -120,7 +126,7 @@ void CWheel::SetLocked(bool locked)
     CButton::SetLocked(locked);
 }
 
-double CWheel::ReadValue()
+double CWheel::ReadValue(bool noteRangeNeeded)
 {
     wxString text;
     if (CLinkSet::GetValueString(GetLinkSet().GetLinks(), text) < 0)
@@ -130,33 +136,35 @@ double CWheel::ReadValue()
     }
     SetError(false);
     const double value = m_scale.ReadValue(text);
-    RequestRange();
+    RequestRange(noteRangeNeeded);
     return value;
 }
 
-void CWheel::RequestRange()
+void CWheel::RequestRange(bool noteNeeded)
 {
-    if (m_scale.HasRange() || GetLinkSet().GetLinks().empty())
+    wxASSERT(wxIsMainThread());
+    if (m_rangeKnown.load(std::memory_order_acquire) || GetLinkSet().GetLinks().empty())
         return;
-    m_rangeQuery.Ask(GetLinkSet().GetLinks().front(), !m_scale.IsStepGiven());
+    if (noteNeeded)
+        m_rangeQuery.NoteNeeded();
+    m_rangeQuery.Start(GetLinkSet().GetLinks().front());
 }
 
-// The answers are kept for the life of the wheel; the slider is drawn again from the last value.
-void CWheel::OnRangeAnswered(wxThreadEvent&)
+// The answers are taken once and kept for the life of the wheel, even when the range they give is unreadable
+// (asking again would not change the device's answer); the slider is drawn again from the last value.
+void CWheel::ApplyRangeAnswers()
 {
-    const std::optional<CWheelRangeQuery::Answers> answers = m_rangeQuery.Take();
-    if (!answers)
-        return;
-    bool warnLinearLog = false;
-    const wxString* logScale = answers->logScale ? &*answers->logScale : nullptr;
-    const wxString* step = answers->step ? &*answers->step : nullptr;
-    const bool usable = answers->rangeOk && m_scale.SetDeviceAnswers(answers->range, logScale, step, warnLinearLog);
-    m_rangeQuery.SetUsable(usable);
-    if (warnLinearLog)
-        wxLogWarning("Wheel range %s can not be shown on a log scale, linear scale used", answers->range);
-    if (!usable)
+    CRangeQuery::CAnswers answers;
+    if (m_rangeKnown.load(std::memory_order_acquire) || !m_rangeQuery.GetAnswers(answers))
         return;
     m_rangeKnown.store(true, std::memory_order_release);
+    bool warnLinearLog = false;
+    const wxString* logScale = answers.m_logScaleAnswered ? &answers.m_logScale : nullptr;
+    const wxString* step = answers.m_stepAnswered ? &answers.m_step : nullptr;
+    if (!m_scale.SetDeviceAnswers(answers.m_range, logScale, step, warnLinearLog))
+        return;
+    if (warnLinearLog)
+        wxLogWarning("Wheel range %s can not be shown on a log scale, linear scale used", answers.m_range);
     Refresh(false);
 }
 

@@ -4,8 +4,8 @@
 // draws a ridged wheel image that turns with the drag, a slider band showing the value within the range and a
 // bezel. It takes the button's styling, draw states and lock, but has its own pointer handling and no action.
 //
-// The range, scale and step come from the device through the first link, asked on a worker (CWheelRangeQuery)
-// when the wheel first needs them; the arithmetic lives in CWheelScale. A locked wheel ignores presses, drags and
+// The range, scale and step come from the device through the first link, asked on a worker (CRangeQuery) when the
+// wheel first needs them (its first value, a press or a turn) and kept for its life; the arithmetic lives in CWheelScale. A locked wheel ignores presses, drags and
 // turns; a release over it asks the main window to unlock, like a locked button.
 //
 // Thread contract: GUI thread, except OnLinkValue and OnLinkError (any thread), which only record state and ask
@@ -14,7 +14,7 @@
 #include <limits>
 
 #include "controls/button.h"
-#include "controls/wheel_range_query.h"
+#include "controls/range_query.h"
 #include "controls/wheel_scale.h"
 #include "theme/image.h"
 
@@ -63,13 +63,15 @@ private:
     void OnMotion(wxMouseEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
-    void OnRangeAnswered(wxThreadEvent& event);
+    // GUI thread: takes the worker's answers once they are there.
+    void ApplyRangeAnswers();
 
     void ReadStyleAttribute(const wxString& name, const wxString& value);
     // The value of the links as a number; not a number when there is none (error flag set) or it does not read.
-    double ReadValue();
-    // Asks the device for the range when it is still unknown.
-    void RequestRange();
+    double ReadValue(bool noteRangeNeeded);
+    // Starts the range query when it is needed and the range still unknown; noteNeeded: a value, press or turn
+    // needs it now.
+    void RequestRange(bool noteNeeded);
     // Writes a value: clamped, formatted, refreshed at once. Nothing is written for a value that is no number.
     void WriteValue(double value);
     void EndDrag();
@@ -80,10 +82,10 @@ private:
     void DrawBorder(wxDC& dc, const wxRect& area);
 
     CWheelScale m_scale;
-    CWheelRangeQuery m_rangeQuery{this};
+    CRangeQuery m_rangeQuery;
     std::atomic<bool> m_hasSlider{false};    // read by OnLinkValue on any thread
     std::atomic<bool> m_rangeKnown{false};   // the device's range has been read
-    std::atomic<bool> m_rangeWanted{false};  // a value asked the GUI thread to query the range
+    std::atomic<bool> m_rangeWanted{false};  // the GUI thread was asked to start the range query
     bool m_outsideWindowStyle = true;
     bool m_outsideWindow = true;
     CBackground m_wheelBorder;

@@ -41,7 +41,7 @@ void CWheel::OnLeftDown(wxMouseEvent& event)
     if (m_cannotScroll || IsLocked() || !IsOverActiveArea(position))
         return;
     m_pressPoint = m_last = position;
-    m_valueAtPress = ReadValue();
+    m_valueAtPress = ReadValue(true);
     m_sliding = !std::isnan(m_valueAtPress);
     m_scale.EnsureStep();
     UpdateDrawState(position, event.LeftIsDown());
@@ -93,7 +93,7 @@ void CWheel::OnMouseWheel(wxMouseEvent& event)
     event.Skip();
     if (IsLocked() || !IsOverActiveArea(event.GetPosition()))
         return;
-    const double value = ReadValue();
+    const double value = ReadValue(true);
     if (std::isnan(value))
         return;
     m_sliding = true;

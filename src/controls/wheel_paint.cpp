@@ -54,7 +54,7 @@ void CWheel::DrawSlider(wxDC& dc, const wxRect& area)
     if (!m_scaledSlider.IsOk() || m_scaledSlider.GetHeight() != area.height)
         m_scaledSlider = m_sliderImage.Scale(m_sliderImage.GetWidth(), area.height, wxIMAGE_QUALITY_HIGH);
     double fraction = 0;
-    if (!m_scale.Fraction(ReadValue(), fraction))
+    if (!m_scale.Fraction(ReadValue(false), fraction))
         return;
     m_scaledSlider.DrawTiled(dc, area.x, area.y, static_cast<int>(std::trunc(area.width * fraction)), area.height);
 }

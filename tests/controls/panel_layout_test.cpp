@@ -197,6 +197,8 @@ TEST_F(ControlsTest, PasswordLockFollowsTheCurrentPasswordExactly)
 
 TEST_F(ControlsTest, IndicatorsThisBuildCanNotShowAreSkippedWithOneLinePerLoad)
 {
+    IndicatorReaderSwap noInfo("info", nullptr);
+    IndicatorReaderSwap noLed("led", nullptr);
     LoadTheme(kStandardEntries);
     LoadPanel(R"(<panel name="p" col="2" row="1"><row><status><led/><info type="text"/></status>
                  <status><led id="x"/><whatever/></status></row></panel>)");
