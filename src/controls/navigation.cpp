@@ -7,6 +7,7 @@
 #include "controls/attribute_no_case.h"
 #include "controls/button_draw_state.h"
 #include "controls/command_ids.h"
+#include "controls/top_label.h"
 #include "theme/style_registry.h"
 
 const char* const CNavigation::kKind = "navigation";
@@ -117,16 +118,5 @@ void CNavigation::DrawBackground(wxDC& dc)
 
 void CNavigation::DrawLabel(wxDC& dc)
 {
-    const wxArrayString lines = GetLabelLines();
-    if (lines.empty())
-        return;
-    SelectLabelFont(dc);
-    const int width = GetClientSize().x;
-    int y = GetTopBand() + GetBackground().GetLeftTop().y;
-    for (const wxString& line : lines)
-    {
-        const wxSize extent = dc.GetTextExtent(line);
-        dc.DrawText(line, (width - extent.x) / 2, y);
-        y += extent.y;
-    }
+    DrawTopAlignedLabel(*this, dc);
 }

@@ -39,6 +39,8 @@ public:
     void SetLocked(bool locked) override;
     void UpdateDrawState(const wxPoint& position, bool pressed) override;
     void DrawBackground(wxDC& dc) override;
+    // The label sits at the top of the body, above the wheel.
+    void DrawLabel(wxDC& dc) override;
 
     // State read by tests.
     const CWheelScale& GetScale() const { return m_scale; }

@@ -4,6 +4,7 @@
 
 #include <wx/dc.h>
 
+#include "controls/top_label.h"
 #include "controls/wheel.h"
 
 wxRect CWheel::GetWheelRect() const
@@ -14,6 +15,11 @@ wxRect CWheel::GetWheelRect() const
     const wxRect area(content.x + m_borderLR, content.y + top + m_borderTB, content.width - 2 * m_borderLR,
                       content.height - top - 2 * m_borderTB);
     return area.width > 0 && area.height > 0 ? area : wxRect();
+}
+
+void CWheel::DrawLabel(wxDC& dc)
+{
+    DrawTopAlignedLabel(*this, dc);
 }
 
 void CWheel::DrawBackground(wxDC& dc)
