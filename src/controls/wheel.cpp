@@ -67,6 +67,7 @@ void CWheel::ApplyStyle(const wxXmlNode* entry)
     if (m_sliderLed)
         m_sliderImage = m_sliderLed->GetImage("slider");
     m_scaledSlider = CImage();
+    m_sliderBitmap = wxBitmap();
     m_hasSlider.store(m_sliderImage.IsOk(), std::memory_order_release);
     m_outsideWindow = m_outsideWindowStyle;
 }

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <limits>
 
+#include <wx/bitmap.h>
+
 #include "controls/button.h"
 #include "controls/range_query.h"
 #include "controls/wheel_scale.h"
@@ -94,8 +96,10 @@ private:
     CBackground m_wheel;
     CImage m_rotateImage;
     CImage m_rotateCache;
+    wxBitmap m_rotateBitmap;  // the rotate cache as drawn
     CImage m_sliderImage;
     CImage m_scaledSlider;
+    wxBitmap m_sliderBitmap;  // the scaled slider as drawn
     CLedStyle* m_sliderLed = nullptr;  // the registry's
     int m_borderLR = 10;
     int m_borderTB = 10;

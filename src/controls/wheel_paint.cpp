@@ -7,6 +7,22 @@
 #include "controls/top_label.h"
 #include "controls/wheel.h"
 
+namespace
+{
+// Repeats a bitmap across and down a rectangle, clipped to it.
+void DrawBitmapTiled(wxDC& dc, const wxBitmap& bitmap, int x, int y, int width, int height)
+{
+    if (!bitmap.IsOk() || width <= 0 || height <= 0)
+        return;
+    wxDCClipper clip(dc, x, y, width, height);
+    for (int top = y; top < y + height; top += bitmap.GetHeight())
+    {
+        for (int left = x; left < x + width; left += bitmap.GetWidth())
+            dc.DrawBitmap(bitmap, left, top, true);
+    }
+}
+}  // namespace
+
 wxRect CWheel::GetWheelRect() const
 {
     const wxSize size = GetClientSize();
@@ -49,8 +65,9 @@ void CWheel::DrawRotateImage(wxDC& dc, const wxRect& area)
             m_rotateOffset = (m_last.x - m_pressPoint.x) % imageWidth;
         m_rotateCache = CImage(imageWidth * ((area.width + imageWidth - 1) / imageWidth), area.height);
         m_rotateCache.Tile(m_rotateImage, m_rotateOffset);
+        m_rotateBitmap = wxBitmap(m_rotateCache);
     }
-    m_rotateCache.DrawTiled(dc, area.x, area.y, area.width, area.height);
+    DrawBitmapTiled(dc, m_rotateBitmap, area.x, area.y, area.width, area.height);
 }
 
 void CWheel::DrawSlider(wxDC& dc, const wxRect& area)
@@ -58,11 +75,15 @@ void CWheel::DrawSlider(wxDC& dc, const wxRect& area)
     if (!m_sliderImage.IsOk())
         return;
     if (!m_scaledSlider.IsOk() || m_scaledSlider.GetHeight() != area.height)
+    {
         m_scaledSlider = m_sliderImage.Scale(m_sliderImage.GetWidth(), area.height, wxIMAGE_QUALITY_HIGH);
+        m_sliderBitmap = wxBitmap(m_scaledSlider);
+    }
     double fraction = 0;
     if (!m_scale.Fraction(ReadValue(false), fraction))
         return;
-    m_scaledSlider.DrawTiled(dc, area.x, area.y, static_cast<int>(std::trunc(area.width * fraction)), area.height);
+    DrawBitmapTiled(dc, m_sliderBitmap, area.x, area.y, static_cast<int>(std::trunc(area.width * fraction)),
+                    area.height);
 }
 
 void CWheel::DrawBorder(wxDC& dc, const wxRect& area)
