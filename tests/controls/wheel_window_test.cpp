@@ -314,6 +314,22 @@ TEST_F(WheelWindow, LockingEndsADrag)
     EXPECT_EQ(DeviceValue("GAIN"), "5.10");
 }
 
+TEST_F(WheelWindow, LosingTheCaptureEndsTheDrag)
+{
+    CWheel* wheel = Make(kGain);
+    PressAndDrag(wheel, 15);
+    ASSERT_TRUE(wheel->IsSliding());
+    EXPECT_TRUE(wheel->HasCapture());
+    wxMouseCaptureLostEvent lost(wheel->GetId());
+    lost.SetEventObject(wheel);
+    wheel->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(wheel->IsSliding());
+    Drag(wheel, kMiddle + wxPoint(45, 0));
+    EXPECT_EQ(DeviceValue("GAIN"), "5.10");
+    Up(wheel, kMiddle + wxPoint(45, 0));
+    EXPECT_FALSE(wheel->HasCapture());
+}
+
 TEST_F(WheelWindow, TheSliderFollowsAChangeAtTheDevice)
 {
     CWheel* wheel = Make(kGain);
