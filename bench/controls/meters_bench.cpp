@@ -4,10 +4,13 @@
 //   Meters/Subscribed  the meters are subscribed and the device changes them 5,000 times a second
 // Figures of each run (counters):
 //   gui_cpu_ms_per_s   CPU time of the GUI thread per second (its thread CPU clock)
-//   repaint_ms         CPU time of one full repaint of the 16 controls, measured in the same run
+//   repaint_ms         CPU time of one full repaint of the window with its 16 controls (on screen), measured in
+//                      the same run
 //   repaints_per_s     the first divided by the second: how many full repaints' worth the GUI thread spends
 //   p99_ms             99th percentile of the time from a value's arrival at a meter's link to the end of the
 //                      drawing that shows it (the oldest value not yet shown, so a coalesced change counts)
+//   paints, draws      meter drawings that showed new values, all meter drawings (both while measuring)
+//   values             values that reached the meters' links
 // Goals: Polled at most 15 repaints' worth per second; Subscribed at most 70 and under half a core (500 ms/s);
 // p99 at most 16.7 ms in both.
 #include <benchmark/benchmark.h>
@@ -64,28 +67,23 @@ double ThreadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// Arrival and drawing times of every meter.
+// The samples of every meter: the time from a value's arrival at the link to the end of the drawing that showed it.
 class Latencies
 {
 public:
-    void Arrived()
+    void Add(double ms, bool shown)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_pending)
-            m_oldest = Clock::now();
-        m_pending = true;
-    }
-    void Drawn()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_pending && m_recording)
-            m_samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - m_oldest).count());
-        m_pending = false;
+        ++m_draws;
+        if (shown && m_recording)
+            m_samples.push_back(ms);
     }
     void Record(bool on)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_recording = on;
+        if (on)
+            m_draws = 0;
     }
     double Percentile(double p)
     {
@@ -100,18 +98,26 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_samples.size();
     }
+    long Draws()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_draws;
+    }
+    void Arrived() { ++m_arrivals; }
+    long Arrivals() const { return m_arrivals.load(); }
 
 private:
     std::mutex m_lock;
-    bool m_pending = false;
     bool m_recording = false;
-    Clock::time_point m_oldest;
+    long m_draws = 0;
     std::vector<double> m_samples;
+    std::atomic<long> m_arrivals{0};
 };
 
 Latencies* g_latencies = nullptr;
 
-// A VU info that notes when a value reaches its link and when a drawing of it ends.
+// A VU info that notes when a value reaches its link and when a drawing of it ends: a drawing measures the oldest
+// value it is the first to show.
 class CTimedInfo : public CInfo
 {
 public:
@@ -120,16 +126,28 @@ public:
     void Draw(wxDC& dc, const wxRect& cell) override
     {
         CInfo::Draw(dc, cell);
-        g_latencies->Drawn();
+        std::lock_guard<std::mutex> guard(m_lock);
+        g_latencies->Add(std::chrono::duration<double, std::milli>(Clock::now() - m_oldest).count(), m_pending);
+        m_pending = false;
     }
 
 private:
     void OnTimedValue()
     {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!m_pending)
+                m_oldest = Clock::now();
+            m_pending = true;
+        }
         g_latencies->Arrived();
         OnValue();
     }
     void OnTimedLoss() { OnValueLost(); }
+
+    std::mutex m_lock;
+    bool m_pending = false;
+    Clock::time_point m_oldest;
 };
 
 class CBenchFrame : public wxFrame, public CControlHost
@@ -196,17 +214,15 @@ std::unique_ptr<wxXmlNode> Parse(const std::string& text)
     return std::unique_ptr<wxXmlNode>(document.DetachRoot());
 }
 
-// Full repaint of every control into memory, as often as `times`: CPU ms of one.
-double RepaintMs(const std::vector<CBaseCtrl*>& controls, int times)
+// Full repaint of the window with every control, on screen, as often as `times`: CPU ms of one.
+double RepaintMs(wxFrame* frame, int times)
 {
-    wxBitmap bitmap(kCell.x, kCell.y, 24);
     const double start = ThreadCpuMs();
     for (int t = 0; t < times; ++t)
-        for (CBaseCtrl* control : controls)
-        {
-            wxMemoryDC dc(bitmap);
-            control->PaintTo(dc);
-        }
+    {
+        frame->Refresh();
+        frame->Update();
+    }
     return (ThreadCpuMs() - start) / times;
 }
 
@@ -281,7 +297,7 @@ void RunMeters(benchmark::State& state, bool polled)
     double cpuPerSecond = 0;
     for (auto _ : state)
     {
-        repaint = RepaintMs(controls, 20);
+        repaint = RepaintMs(frame, 20);
         latencies.Record(true);
         const double start = ThreadCpuMs();
         run(std::chrono::seconds(kSeconds));
@@ -295,6 +311,8 @@ void RunMeters(benchmark::State& state, bool polled)
     state.counters["repaints_per_s"] = repaint > 0 ? cpuPerSecond / repaint : 0;
     state.counters["p99_ms"] = latencies.Percentile(0.99);
     state.counters["p50_ms"] = latencies.Percentile(0.5);
+    state.counters["values"] = static_cast<double>(latencies.Arrivals());
+    state.counters["draws"] = static_cast<double>(latencies.Draws());
     state.counters["paints"] = static_cast<double>(latencies.Count());
     std::printf("%s: GUI thread %.1f ms/s = %.1f full repaints (%.2f ms each) per second, p99 %.2f ms (goal: %s)\n",
                 polled ? "Polled" : "Subscribed", cpuPerSecond, repaint > 0 ? cpuPerSecond / repaint : 0, repaint,

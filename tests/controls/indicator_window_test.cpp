@@ -266,6 +266,13 @@ TEST_F(IndicatorWindowTest, VuBarsAndPeaksStandAtTheirHeightsAndGoWithTheValue)
                PeakHeight(image, 42) == 60 && PeakHeight(image, 49) == 0 && PeakHeight(image, 56) == 0;
     })) << m_log.Dump();
 
+    // More peaks than levels: one column, one marker, nothing beside the meter.
+    m_device.Model().Change("VUL", "-30");
+    m_device.Model().Change("VUP", "-3;-8;-9");
+    EXPECT_TRUE(PaintsUntil(*control, [](const wxImage& image) {
+        return BarHeight(image, 49) == 30 && PeakHeight(image, 49) == 57 && CountOf(image, kPeak) == 4;
+    })) << m_log.Dump();
+
     m_device.Kill();
     EXPECT_TRUE(PaintsUntil(*control, [](const wxImage& image) {
         return CountOf(image, kBar) == 0 && CountOf(image, kPeak) == 0 && CountOf(image, kTrough) == 0;
