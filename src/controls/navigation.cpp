@@ -33,7 +33,9 @@ void CNavigation::ApplyStyle(const wxXmlNode* entry)
     {
         const char* name;
         CBackground* image;
-    } images[] = {{"up", &m_upImage}, {"down", &m_downImage}, {"up-select", &m_upSelectImage},
+    } images[] = {{"up", &m_upImage},
+                  {"down", &m_downImage},
+                  {"up-select", &m_upSelectImage},
                   {"down-select", &m_downSelectImage}};
     wxString text;
     for (const auto& image : images)

@@ -5,8 +5,9 @@
 // bezel. It takes the button's styling, draw states and lock, but has its own pointer handling and no action.
 //
 // The range, scale and step come from the device through the first link, asked on a worker (CRangeQuery) when the
-// wheel first needs them (its first value, a press or a turn) and kept for its life; the arithmetic lives in CWheelScale. A locked wheel ignores presses, drags and
-// turns; a release over it asks the main window to unlock, like a locked button.
+// wheel first needs them (its first value, a press or a turn) and kept for its life; the arithmetic lives in
+// CWheelScale. A locked wheel ignores presses, drags and turns; a release over it asks the main window to unlock, like
+// a locked button.
 //
 // Thread contract: GUI thread, except OnLinkValue and OnLinkError (any thread), which only record state and ask
 // for a refresh.
@@ -99,7 +100,7 @@ private:
     wxBitmap m_rotateBitmap;  // the rotate cache as drawn
     CImage m_sliderImage;
     CImage m_scaledSlider;
-    wxBitmap m_sliderBitmap;  // the scaled slider as drawn
+    wxBitmap m_sliderBitmap;           // the scaled slider as drawn
     CLedStyle* m_sliderLed = nullptr;  // the registry's
     int m_borderLR = 10;
     int m_borderTB = 10;

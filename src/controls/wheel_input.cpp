@@ -83,8 +83,7 @@ void CWheel::OnLeftUp(wxMouseEvent& event)
     UpdateDrawState(m_last, event.LeftIsDown());
     if (dragged)
         NotifyParent(ID_ACTIVITY);
-    else if (IsLocked() && !enteredPressed && GetDrawState() != CButtonDrawState::INACTIVE &&
-             IsOverActiveArea(m_last))
+    else if (IsLocked() && !enteredPressed && GetDrawState() != CButtonDrawState::INACTIVE && IsOverActiveArea(m_last))
         NotifyParent(ID_UNLOCK);
 }
 

@@ -57,8 +57,8 @@ void CWheel::DrawRotateImage(wxDC& dc, const wxRect& area)
     if (!m_rotateImage.IsOk())
         return;
     const int imageWidth = m_rotateImage.GetWidth();
-    const bool stale = !m_rotateCache.IsOk() || m_rotateCache.GetHeight() != area.height ||
-                       m_rotateCache.GetWidth() < area.width;
+    const bool stale =
+        !m_rotateCache.IsOk() || m_rotateCache.GetHeight() != area.height || m_rotateCache.GetWidth() < area.width;
     if (m_sliding || stale)
     {
         if (m_sliding)

@@ -26,8 +26,7 @@ CWheelScale Learned(const std::string& value, const Answers& answers, const char
     const wxString logScale = answers.logScale.value_or("");
     const wxString step = answers.step.value_or("");
     bool warn = false;
-    scale.SetDeviceAnswers(answers.range, answers.logScale ? &logScale : nullptr, answers.step ? &step : nullptr,
-                           warn);
+    scale.SetDeviceAnswers(answers.range, answers.logScale ? &logScale : nullptr, answers.step ? &step : nullptr, warn);
     return scale;
 }
 
@@ -38,7 +37,7 @@ struct WriteCase
     const char* givenStep;  // the element's `step`, or null
     const char* value;      // the value text the wheel reads at the press
     int steps;
-    bool atLeastOne;     // a mouse-wheel turn
+    bool atLeastOne;      // a mouse-wheel turn
     const char* written;  // null: nothing is written
 };
 
@@ -76,32 +75,32 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"a log turn down from 10", kLog, nullptr, "10", -1, true, "9"},
         WriteCase{"a drag past the end writes the maximum", kLinear, nullptr, "9.90", 30, false, "10.00"},
         WriteCase{"a drag past the start writes the minimum", kLinear, nullptr, "0.20", -30, false, "0.00"},
-        WriteCase{"a reversed range lowers the value to the right", {"10;0", "0", "0.01"}, nullptr, "5.00", 3,
-                  false, "4.70"},
-        WriteCase{"a reversed range clamps into its ends", {"10;0", "0", "0.01"}, nullptr, "1.00", 30, false,
-                  "0.00"},
-        WriteCase{"a reversed log range lowers the value to the right", {"1000;1", "1", "1"}, nullptr, "10", 1, true,
-                  "9"},
+        WriteCase{
+            "a reversed range lowers the value to the right", {"10;0", "0", "0.01"}, nullptr, "5.00", 3, false, "4.70"},
+        WriteCase{"a reversed range clamps into its ends", {"10;0", "0", "0.01"}, nullptr, "1.00", 30, false, "0.00"},
+        WriteCase{
+            "a reversed log range lowers the value to the right", {"1000;1", "1", "1"}, nullptr, "10", 1, true, "9"},
         WriteCase{"a log wheel at 0 turns to the step", kLog, nullptr, "0", 1, true, "1"},
         WriteCase{"a log wheel at 0 dragged is clamped to the minimum", kLog, nullptr, "0", 3, false, "1"},
         WriteCase{"a log scale over a range from 0 stays linear", {"0;100", "1", "1"}, nullptr, "50", 3, false, "53"},
         WriteCase{"the element's step overrides the device's", kLinear, "0.5", "5.00", 1, false, "5.50"},
         WriteCase{"step 0 of the element leaves the device's", {"0;10", "0", "0.5"}, "0", "5.00", 1, false, "5.50"},
         WriteCase{"step -1 of the element leaves the device's", {"0;10", "0", "0.5"}, "-1", "5.00", 1, false, "5.50"},
-        WriteCase{"step nan of the element leaves the device's", {"0;10", "0", "0.5"}, "nan", "5.00", 1, false,
-                  "5.50"},
+        WriteCase{"step nan of the element leaves the device's", {"0;10", "0", "0.5"}, "nan", "5.00", 1, false, "5.50"},
         WriteCase{"device step 0 leaves the decimals' step", {"0;10", "0", "0"}, nullptr, "5.00", 3, false, "5.30"},
-        WriteCase{"device step nan leaves the decimals' step", {"0;10", "0", "nan"}, nullptr, "5.00", 3, false,
-                  "5.30"},
-        WriteCase{"an empty range is unreadable: no clamp, no movement", {"", "0", "0.01"}, nullptr, "5.00", 3, false,
+        WriteCase{"device step nan leaves the decimals' step", {"0;10", "0", "nan"}, nullptr, "5.00", 3, false, "5.30"},
+        WriteCase{"an empty range is unreadable: no clamp, no movement",
+                  {"", "0", "0.01"},
+                  nullptr,
+                  "5.00",
+                  3,
+                  false,
                   "5.00"},
         WriteCase{"a range of letters is unreadable", {"abc", "0", "0.01"}, nullptr, "12.00", 3, false, "12.00"},
         WriteCase{"a range of one number is unreadable", {"5", "0", "0.01"}, nullptr, "12.00", 3, false, "12.00"},
-        WriteCase{"a range with a nan end is unreadable", {"nan;10", "0", "0.01"}, nullptr, "12.00", 3, false,
-                  "12.00"},
+        WriteCase{"a range with a nan end is unreadable", {"nan;10", "0", "0.01"}, nullptr, "12.00", 3, false, "12.00"},
         WriteCase{"a fixed link's answers: no range, no log", {"", "none", std::nullopt}, nullptr, "7", 1, true, "7"},
-        WriteCase{"a value with a unit keeps its decimals", {"-24;12", "0", "0.5"}, nullptr, "0.5 dB", 1, false,
-                  "1.0"},
+        WriteCase{"a value with a unit keeps its decimals", {"-24;12", "0", "0.5"}, nullptr, "0.5 dB", 1, false, "1.0"},
         WriteCase{"a value text that is not a number writes nothing", kLinear, nullptr, "abc", 1, true, nullptr},
         WriteCase{"a value nan writes nothing", kLinear, nullptr, "nan", 1, true, nullptr},
         WriteCase{"a value inf writes nothing", kLinear, nullptr, "inf", 1, false, nullptr}),
@@ -114,8 +113,8 @@ TEST(WheelScale, FormatAndStepComeFromTheFirstValue)
         const char* text;
         const char* format;
         double step;
-    } cases[] = {{"5.00", "%.2f", 0.01}, {"10", "%.0f", 1}, {"0.5 dB", "%.1f", 0.1}, {"-3.250", "%.3f", 0.001},
-                 {".5", "%.0f", 1}, {"7.", "%.0f", 1}};
+    } cases[] = {{"5.00", "%.2f", 0.01},    {"10", "%.0f", 1}, {"0.5 dB", "%.1f", 0.1},
+                 {"-3.250", "%.3f", 0.001}, {".5", "%.0f", 1}, {"7.", "%.0f", 1}};
     for (const auto& c : cases)
     {
         CWheelScale scale;
@@ -164,8 +163,11 @@ TEST(WheelScale, LogScaleNeedsBothEndsAboveZeroAndWarnsOnce)
         const char* logScale;
         bool log;
         bool warn;
-    } cases[] = {{"1;1000", "1", true, false}, {"0;1000", "1", false, true}, {"-5;10", "yes", false, true},
-                 {"1;1000", "0", false, false}, {"1;1000", "none", true, false}};
+    } cases[] = {{"1;1000", "1", true, false},
+                 {"0;1000", "1", false, true},
+                 {"-5;10", "yes", false, true},
+                 {"1;1000", "0", false, false},
+                 {"1;1000", "none", true, false}};
     for (const auto& c : cases)
     {
         CWheelScale scale;
@@ -185,10 +187,10 @@ TEST(WheelScale, SliderFractionStaysWithinTheBand)
         double value;
         bool shown;
         double fraction;
-    } cases[] = {{{"0;10", "0", "1"}, 5, true, 0.5},   {{"0;10", "0", "1"}, 15, true, 1},
-                 {{"0;10", "0", "1"}, -3, true, 0},    {{"10;0", "0", "1"}, 2.5, true, 0.75},
+    } cases[] = {{{"0;10", "0", "1"}, 5, true, 0.5},        {{"0;10", "0", "1"}, 15, true, 1},
+                 {{"0;10", "0", "1"}, -3, true, 0},         {{"10;0", "0", "1"}, 2.5, true, 0.75},
                  {{"1;1000", "1", "1"}, 10, true, 1.0 / 3}, {{"1;1000", "1", "1"}, 0, true, 0},
-                 {{"5;5", "0", "1"}, 5, false, 0},     {{"abc", "0", "1"}, 5, false, 0},
+                 {{"5;5", "0", "1"}, 5, false, 0},          {{"abc", "0", "1"}, 5, false, 0},
                  {{"0;10", "0", "1"}, NAN, false, 0}};
     for (const auto& c : cases)
     {

@@ -111,8 +111,7 @@ protected:
         wheel->ReadChildren(m_documents.back().get());
         if (waitForRange)
         {
-            EXPECT_TRUE(PumpUntil([&] { return !wheel->IsInError() && wheel->GetScale().HasRange(); }))
-                << m_log.Dump();
+            EXPECT_TRUE(PumpUntil([&] { return !wheel->IsInError() && wheel->GetScale().HasRange(); })) << m_log.Dump();
         }
         return wheel;
     }
@@ -334,7 +333,7 @@ TEST_F(WheelWindow, TheSliderFollowsAChangeAtTheDevice)
 {
     CWheel* wheel = Make(kGain);
     wxImage image = Paint(*wheel);
-    EXPECT_TRUE(IsSlider(image, kWheelArea.x + 34));   // 5 of 0..10: 35 of 70 pixels
+    EXPECT_TRUE(IsSlider(image, kWheelArea.x + 34));  // 5 of 0..10: 35 of 70 pixels
     EXPECT_FALSE(IsSlider(image, kWheelArea.x + 36));
     int refreshes = 0;
     wheel->Bind(EVT_CONTROL_REFRESH, [&](wxCommandEvent& event) {
