@@ -126,5 +126,16 @@ TEST_F(DemoNavigation, TheWheelsLearnTheirRangesAndScales)
     for (CWheel* wheel : wheels)
         logScales += wheel->GetScale().IsLogScale() ? 1 : 0;
     EXPECT_EQ(logScales, 3);
+
+    // The input gain shows "0.0 dB"; a turn over its wheel writes the number alone, one device step up.
+    CWheel* input = wheels.front();
+    const wxSize size = input->GetClientSize();
+    wxMouseEvent turn(wxEVT_MOUSEWHEEL);
+    turn.SetPosition(wxPoint(size.x / 2, size.y * 3 / 4));
+    turn.m_wheelRotation = 120;
+    turn.m_wheelDelta = 120;
+    turn.SetEventObject(input);
+    input->GetEventHandler()->ProcessEvent(turn);
+    EXPECT_EQ(m_device.Value("GAIN_IN"), "0.5");
 }
 }  // namespace
