@@ -46,13 +46,20 @@ CWheel::CWheel(wxWindow* parent, CPanel* panel, CGroup* group)
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CWheel::OnCaptureLost, this);
     // The wheel has no action: it writes while it is turned.
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) {});
+    // A range worker still asking the device is waited for while the wheel is whole: its end queues an event here.
+    Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == this)
+            m_rangeQuery.Join();
+        event.Skip();
+    });
     ApplyStyleOf(kKind);
 }
 
-// The callbacks stop before the range worker is joined, and both before the link set goes with the base.
+// The callbacks stop and the range worker ends before any part of the wheel goes; the link set goes with the base.
 CWheel::~CWheel()
 {
     StopLinkCallbacks();
+    m_rangeQuery.Join();
     if (HasCapture())
         wxWindow::ReleaseMouse();
 }
