@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/app_events.h"
+#include "app/log_setup.h"
 #include "app/roots_setup.h"
 #include "app/standard_dirs.h"
 #include "app/thread_logger.h"
@@ -23,8 +24,6 @@
 namespace
 {
 const char kAppName[] = "VARNEK Orvanta Panel";
-const char kLogFileName[] = "varnekorvpanel.log";
-constexpr long kDefaultLogLimit = 2048;
 
 // Deleting a log target does not show what it still holds: flush first, so that messages waiting in the
 // toolkit's default target (errors of the command line) reach the user.
@@ -87,25 +86,10 @@ bool CApp::HandleCommandLine()
     return true;
 }
 
-// The log goes to standard error and to a file: the one given with --logfile, else "varnekorvpanel.log" in the
-// LOG root when that directory exists. --logfile-size sets the file's size limit for this start (default 2048).
+// The log goes to standard error and to a file (log_setup.h).
 void CApp::InstallLog()
 {
-    m_log = new CThreadLogger(stderr, stderr, wxString());
-    wxString file = m_commandLine.logFile;
-    if (file.empty())
-    {
-        const wxString logRoot = GetLogRootPath();
-        if (!logRoot.empty() && wxDirExists(logRoot))
-            file = logRoot + "/" + kLogFileName;
-    }
-    const long limit = file.empty()                     ? -1
-                       : m_commandLine.logFileSizeGiven ? m_commandLine.logFileSize
-                                                        : kDefaultLogLimit;
-    const bool opened = m_log->OpenLogFile(stderr, stderr, file, limit);
-    FlushAndDelete(wxLog::SetActiveTarget(m_log));
-    if (!opened && !m_commandLine.logFile.empty())
-        wxLogError("Can not open the log file '%s'; logging to standard error only", file);
+    m_log = InstallProgramLog(m_commandLine);
 }
 
 // Start-up steps 5 to 7: the THEME and LOG roots, the roots file and the roots' directories. A directory that
@@ -115,13 +99,6 @@ bool CApp::SetUpRoots()
     SetUpStartupRoots(CStandardDirs::Get());
     CreateRootDirs();
     return true;
-}
-
-// The LOG root's directory; empty when the root is missing or names a URI.
-wxString CApp::GetLogRootPath() const
-{
-    const wxString path = GetRootPath("LOG");
-    return IsUriPath(path) ? wxString() : path;
 }
 
 // Start-up step 10: the per-user settings file as the global configuration object. When its directory cannot be

@@ -28,7 +28,6 @@ private:
     bool HandleCommandLine();
     void InstallLog();
     bool SetUpRoots();
-    wxString GetLogRootPath() const;
     bool OpenUserSettings();
     void CreateHostList();
     void DeleteHostList();

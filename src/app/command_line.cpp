@@ -165,15 +165,24 @@ CCommandLine HandleCommandLine(const std::vector<wxString>& arguments)
         result.standardError = collector.Text() + parser.GetUsageString();
         return result;
     }
-    if (FindEndingEntry(parser, result))
+    const bool ending = FindEndingEntry(parser, result);
+    if (result.outcome == CCommandLine::Outcome::PrintVersion)
+        result.standardOutput =
+            wxString::Format("%d.%d.%d\n", app::kVersionMajor, app::kVersionMinor, app::kVersionRelease);
+    if (result.outcome == CCommandLine::Outcome::Compile && result.actionArgument.empty())
     {
-        if (result.outcome == CCommandLine::Outcome::PrintVersion)
-            result.standardOutput =
-                wxString::Format("%d.%d.%d\n", app::kVersionMajor, app::kVersionMinor, app::kVersionRelease);
+        // An empty directory would silently mean the current one.
+        result.outcome = CCommandLine::Outcome::Malformed;
+        result.standardError = "Option 'compile' requires a non-empty value.\n" + parser.GetUsageString();
         return result;
     }
+    // A compile runs with the log as the windowed program has it; the other ending switches end before the log.
+    if (ending && result.outcome != CCommandLine::Outcome::Compile)
+        return result;
     ReadVerbosity(parser, result);
     ReadLogFileOptions(parser, result);
+    if (ending)
+        return result;
     if (parser.GetParamCount() == 0)
     {
         result.outcome = CCommandLine::Outcome::MissingSource;

@@ -13,6 +13,7 @@
 #include "app/console_app.h"
 #include "app/module_dir_root_loader.h"
 #include "platform/display.h"
+#include "platform/standard_streams.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ constexpr int kFailedStart = 255;  // what the toolkit returns when its initiali
 
 int main(int argc, char** argv)
 {
+    ReserveStandardStreams();
     UseRootLoaderModule();
     // The arguments are converted with the user's character set, as the toolkit itself would.
     std::setlocale(LC_CTYPE, "");
@@ -34,6 +36,9 @@ int main(int argc, char** argv)
     wxString tried;
     if (!CanOpenDisplay(tried))
     {
+        // No window can show what the command line got wrong either: it goes to standard error with the reason.
+        for (const wxString& error : commandLine.errors)
+            std::fprintf(stderr, "Error: %s\n", static_cast<const char*>(error.utf8_str()));
         std::fprintf(stderr, "Error: can not open the display %s\n", static_cast<const char*>(tried.utf8_str()));
         return kFailedStart;
     }

@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/msgout.h>
 
 namespace
@@ -131,6 +132,10 @@ bool CThreadLogger::OpenLogFile(FILE* errorStream, FILE* outputStream, const wxS
         m_file.Close();
     if (fileName.empty())
         return true;
+    // Only a regular file (or a name still free) becomes the log: opening a FIFO would wait for a reader for
+    // ever, and a device or directory is no place for it.
+    if (!wxFileExists(fileName) && wxFileName::Exists(fileName, wxFILE_EXISTS_ANY))
+        return false;
     if (wxFileExists(fileName))
         return OpenExistingFile();
     return CreateFileAnew();

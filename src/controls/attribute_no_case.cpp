@@ -4,14 +4,14 @@
 
 bool GetAttributeNoCase(const wxXmlNode* element, const wxString& name, wxString* value)
 {
-    bool found = false;
     for (const wxXmlAttribute* attribute = element ? element->GetAttributes() : nullptr; attribute;
          attribute = attribute->GetNext())
     {
-        if (attribute->GetName().CmpNoCase(name) != 0)
-            continue;
-        *value = attribute->GetValue();
-        found = true;
+        if (attribute->GetName().CmpNoCase(name) == 0)
+        {
+            *value = attribute->GetValue();
+            return true;
+        }
     }
-    return found;
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Attribute lookup by name without regard to case, as panel documents and style entries are read. When several
-// attributes match, the last one in the element wins (a later attribute overrides an earlier one).
+// Attribute lookup by name without regard to case, as panel documents and style entries are read. Like the
+// toolkit's own lookup, the first matching attribute wins: an included element's own attributes come before the
+// ones its include element hands on, and so take precedence over them.
 #include <wx/string.h>
 
 class wxXmlNode;

@@ -24,11 +24,6 @@ namespace
 {
 // The rectangle of an off-thread refresh is dropped; saying so once per run is enough.
 std::atomic<bool> g_rectWarningGiven{false};
-
-const wxString* StyleAttribute(const wxXmlNode* entry, const wxString& name, wxString& storage)
-{
-    return GetAttributeNoCase(entry, name, &storage) ? &storage : nullptr;
-}
 }  // namespace
 
 CBaseCtrl::CBaseCtrl(wxWindow* parent, CPanel* panel, CGroup* group)
@@ -48,6 +43,7 @@ CBaseCtrl::CBaseCtrl(wxWindow* parent, CPanel* panel, CGroup* group)
         m_panel->m_controls.push_back(this);
     Bind(wxEVT_PAINT, &CBaseCtrl::OnPaint, this);
     Bind(EVT_CONTROL_REFRESH, &CBaseCtrl::OnControlRefresh, this);
+    Bind(wxEVT_DESTROY, &CBaseCtrl::OnWindowDestroy, this);
 }
 
 // The links go first, so that no host thread calls into a half-destroyed control; then the control leaves the
@@ -59,6 +55,15 @@ CBaseCtrl::~CBaseCtrl()
     m_infos.clear();
     m_leds.clear();
     DetachFromPanel();
+}
+
+// A host thread may be inside a callback of this control: it must be done before the destructors change the
+// object under it.
+void CBaseCtrl::OnWindowDestroy(wxWindowDestroyEvent& event)
+{
+    if (event.GetEventObject() == this)
+        StopLinkCallbacks();
+    event.Skip();
 }
 
 void CBaseCtrl::StopLinkCallbacks()
@@ -94,13 +99,13 @@ void CBaseCtrl::ReadStyleAttributes(const wxXmlNode* entry)
 {
     const CStyleRegistry* registry = CStyleRegistry::Get();
     wxString text;
-    if (StyleAttribute(entry, "font", text))
+    if (GetAttributeNoCase(entry, "font", &text))
         m_font = registry->GetFont(text);
-    if (StyleAttribute(entry, "smallfont", text))
+    if (GetAttributeNoCase(entry, "smallfont", &text))
         m_smallFont = registry->GetFont(text);
-    if (StyleAttribute(entry, "background", text))
+    if (GetAttributeNoCase(entry, "background", &text))
         m_background = registry->GetBackground(text);
-    if (StyleAttribute(entry, "info-hspace", text))
+    if (GetAttributeNoCase(entry, "info-hspace", &text))
         m_infoSpacing = AttributeToInt(text, kDefaultInfoSpacing);
 }
 

@@ -137,8 +137,8 @@ protected:
     wxRect ContentRect(int width, int height) const;
 
     wxCriticalSection& GetLock() const { return m_lock; }
-    // Waits for a link callback in progress and lets no other start. A kind whose callbacks touch its own members
-    // calls it first in its destructor; the base does it too, but only after those members are gone.
+    // Waits for a link callback in progress and lets no other start. Done when the window is told it is being
+    // destroyed (Destroy, or its parent going), before the first destructor runs.
     void StopLinkCallbacks();
 
     CBackground m_background;      // the kind's look; the kinds with per-state looks keep theirs beside it
@@ -151,6 +151,7 @@ private:
 
     void OnPaint(wxPaintEvent& event);
     void OnControlRefresh(wxCommandEvent& event);
+    void OnWindowDestroy(wxWindowDestroyEvent& event);
     void ReadStyleAttributes(const wxXmlNode* entry);
     void ReadGlobalEntries();
     void ReadIndicatorChildren(wxXmlNode* element);

@@ -43,7 +43,7 @@ std::map<wxString, IndicatorReader, NoCaseLess>& IndicatorTable()
 const ControlBuilder* FindControlKind(const wxString& name)
 {
     const auto found = KindTable().find(name);
-    return found == KindTable().end() ? nullptr : &found->second;
+    return found == KindTable().end() || !found->second ? nullptr : &found->second;
 }
 
 bool IsUnavailableControlKind(const wxString& name)

@@ -23,7 +23,8 @@ const ControlBuilder* FindControlKind(const wxString& name);
 // message "Control %s is not available in this build at %s".
 bool IsUnavailableControlKind(const wxString& name);
 
-// Adds or replaces a kind (tests register their own). The kinds of the program are listed in control_kinds.cpp.
+// Adds or replaces a kind (tests register their own); an empty builder removes it. The kinds of the program are
+// listed in control_kinds.cpp.
 void RegisterControlKind(const wxString& name, ControlBuilder builder);
 
 // The builder of a kind whose constructor takes (parent, panel, group).

@@ -81,6 +81,12 @@ void CPanel::UpdateLocks()
         control->UpdateLock();
 }
 
+void CPanel::ForgetTitleBars()
+{
+    for (const auto& group : m_groups)
+        group->ForgetTitleBar();
+}
+
 void CPanel::NoteSkippedIndicator(const wxXmlNode* element)
 {
     if (m_skippedIndicatorNoted)

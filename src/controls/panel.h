@@ -41,6 +41,8 @@ public:
 
     // Every control's lock state follows the current password.
     void UpdateLocks();
+    // The window background was composed again (another size): the groups render their title bars anew.
+    void ForgetTitleBars();
 
     // The window the panel's controls are children of.
     wxWindow* GetWindow() const { return m_window; }

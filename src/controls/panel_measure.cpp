@@ -72,6 +72,6 @@ int CPanel::MeasureControl(wxXmlNode* element)
     const int colSpan = control->GetColSpan();
     if (control->GetRowSpan() > 1)
         wxLogWarning("Panel Autosize might not work with multi-row controls at %s", NodeLocation(element));
-    delete control;
+    control->Destroy();
     return colSpan;
 }

@@ -135,7 +135,7 @@ void CPanel::PlaceControl(wxXmlNode* element, int row, int& col, CGroup* group)
     if (!fits)
     {
         wxLogError(kRowFull, NodeLocation(element));
-        delete control;
+        control->Destroy();
         return;
     }
     control->SetGridCell(cell.row, cell.col);

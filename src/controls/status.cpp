@@ -22,7 +22,7 @@ void CStatus::OnLinkValue()
         return;
     }
     SetError(false);
-    SetLabelLines(wxStringTokenize(text, "\n", wxTOKEN_RET_EMPTY_ALL));
+    SetLabelLines(wxStringTokenize(text, "\n", wxTOKEN_RET_EMPTY));  // a final line break adds no line
     Refresh(true);
 }
 
@@ -37,7 +37,7 @@ void CStatus::DrawLabel(wxDC& dc)
     const CBackground& background = GetBackground();
     int x = 0;
     int y = GetTopBand();
-    int room = size.y;
+    int room = size.y - GetTopBand();  // the lines start below the band: its height is no room for them
     if (!background.IsEmpty())
     {
         x = background.GetBorderSize().x + 1;

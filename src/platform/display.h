@@ -3,6 +3,7 @@
 // process with a trap when it finds none, so start-up asks first and ends with one clear message instead.
 #include <wx/string.h>
 
-// True when a display can be opened. Otherwise `tried` names what was tried (the DISPLAY value, or that it is
-// not set). Main thread, before the toolkit starts.
+// True when a display can be opened; the probe's connection is kept until the program ends, so that the display
+// server does not reset between the probe and the toolkit's own connection. Otherwise `tried` names what was tried
+// (the DISPLAY value, or that it is not set). Main thread, before the toolkit starts.
 bool CanOpenDisplay(wxString& tried);

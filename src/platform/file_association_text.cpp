@@ -93,7 +93,42 @@ std::string ListWithout(const std::string& value, const std::string& item, bool&
     }
     return others;
 }
+
+// Drops the first [Default Applications] header when its section holds nothing but blank lines, together with the
+// blank lines that separated it from what comes before.
+void DropEmptySection(std::vector<std::string>& lines)
+{
+    size_t first, last;
+    if (!FindSection(lines, first, last))
+        return;
+    for (size_t i = first; i < last; ++i)
+    {
+        if (!Trimmed(lines[i]).empty())
+            return;
+    }
+    size_t start = first - 1;
+    while (start > 0 && Trimmed(lines[start - 1]).empty())
+        --start;
+    lines.erase(lines.begin() + start, lines.begin() + last);
+}
 }  // namespace
+
+bool GetDefaultApplication(const std::string& text, const std::string& mimeType, std::string& value)
+{
+    const std::vector<std::string> lines = SplitLines(text);
+    size_t first, last;
+    if (!FindSection(lines, first, last))
+        return false;
+    for (size_t i = first; i < last; ++i)
+    {
+        if (IsEntryOf(lines[i], mimeType))
+        {
+            value = Trimmed(lines[i].substr(lines[i].find('=') + 1));
+            return true;
+        }
+    }
+    return false;
+}
 
 bool QuoteDesktopExecArgument(const std::string& path, std::string& exec)
 {
@@ -184,5 +219,8 @@ std::string RemoveDefaultApplication(const std::string& text, const std::string&
         if (!others.empty())
             kept.push_back(mimeType + "=" + others);
     }
-    return changed ? JoinLines(kept) : text;
+    if (!changed)
+        return text;
+    DropEmptySection(kept);
+    return JoinLines(kept);
 }

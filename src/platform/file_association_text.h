@@ -13,7 +13,12 @@ bool QuoteDesktopExecArgument(const std::string& path, std::string& exec);
 // line is kept as it is; the section is added when it is missing.
 std::string SetDefaultApplication(const std::string& text, const std::string& mimeType, const std::string& desktopId);
 
+// The value of mimeType's entry in [Default Applications] (a ";"-separated list of desktop ids); false when there
+// is none.
+bool GetDefaultApplication(const std::string& text, const std::string& mimeType, std::string& value);
+
 // mimeapps.list without desktopId among the default applications of mimeType (the entry goes when nothing else is
-// left in it). Returns the text unchanged, byte for byte, when desktopId is not there.
+// left in it; so does the section, with the blank lines before it, when nothing is left in that). Returns the
+// text unchanged, byte for byte, when desktopId is not there.
 std::string RemoveDefaultApplication(const std::string& text, const std::string& mimeType,
                                      const std::string& desktopId);

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,14 +32,17 @@ const char kDesktopId[] = "varnekorvpanel.desktop";
 const char kIconName[] = "varnekorvpanel";
 const char kMimePackage[] = "varnekorvpanel.xml";
 
-// A base directory of the XDG rules: the variable when it holds an absolute path, else HOME + the fallback.
+// A base directory of the XDG rules: the variable when it holds an absolute path, else HOME + the fallback;
+// empty when neither gives an absolute path (the current directory is no place for these files).
 fs::path XdgHome(const char* variable, const char* fallback)
 {
     const char* value = std::getenv(variable);
     if (value && value[0] == '/')
         return value;
     const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "") / fallback;
+    if (!home || home[0] != '/')
+        return fs::path();
+    return fs::path(home) / fallback;
 }
 
 fs::path DataHome()
@@ -66,6 +71,22 @@ fs::path IconPath(int size)
     return DataHome() / "icons" / "hicolor" / dir / "apps" / (std::string(kIconName) + ".png");
 }
 
+// Where the default application that a registration replaced is kept until the unregistration restores it.
+fs::path PreviousDefaultPath()
+{
+    return DataHome() / "varnekorvpanel" / "previous-default";
+}
+
+bool HasXdgHomes()
+{
+    if (!DataHome().empty() && !ConfigHome().empty())
+        return true;
+    wxLogError(
+        "Can not find the user's data and configuration directories: neither the XDG variables nor HOME "
+        "name an absolute directory");
+    return false;
+}
+
 fs::path MimeAppsPath()
 {
     // The list is often a link into a dotfiles repository: edit what it points to, keep the link.
@@ -80,31 +101,58 @@ wxString Text(const fs::path& path)
     return wxString(path.c_str());
 }
 
-// Replaces the file in one step (write beside it, then rename), so that a failure never leaves half a file.
+// A new file for the replacement, created exclusively (never over a file, never through a link).
+int CreateNewFile(const fs::path& path)
+{
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+bool WriteAllTo(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        done += static_cast<size_t>(count);
+    }
+    return fsync(fd) == 0;
+}
+
+// Replaces the file in one step (write beside it, then rename), so that a failure never leaves half a file. A
+// file that is there keeps its mode and owner; one the user may not write is reported and left as it is (the
+// rename would replace it all the same).
 bool WriteWholeFile(const fs::path& path, const std::string& bytes)
 {
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
-    const fs::path temporary = path.string() + ".tmp" + std::to_string(getpid());
+    struct stat existing = {};
+    const bool exists = lstat(path.c_str(), &existing) == 0;
+    if (exists && access(path.c_str(), W_OK) != 0)
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-        {
-            fs::remove(temporary, error);
-            wxLogError("Can not write '%s'", Text(path));
-            return false;
-        }
-    }
-    fs::rename(temporary, path, error);
-    if (error)
-    {
-        fs::remove(temporary, error);
-        wxLogError("Can not write '%s'", Text(path));
+        wxLogError("Can not write '%s': %s; it is left as it is", Text(path), std::strerror(errno));
         return false;
     }
-    return true;
+    const fs::path temporary = path.string() + ".tmp" + std::to_string(getpid());
+    const int fd = CreateNewFile(temporary);
+    bool ok = fd >= 0 && WriteAllTo(fd, bytes);
+    if (ok && exists)
+        ok = fchmod(fd, existing.st_mode & 07777) == 0 &&
+             (fchown(fd, existing.st_uid, existing.st_gid) == 0 || existing.st_uid == geteuid());
+    if (fd >= 0)
+        ok = close(fd) == 0 && ok;
+    if (ok)
+        ok = rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+    {
+        if (fd >= 0)
+            unlink(temporary.c_str());
+        wxLogError("Can not write '%s'", Text(path));
+    }
+    return ok;
 }
 
 // Removes one file of ours. True when it is gone; removed tells whether there was something to remove.
@@ -170,6 +218,36 @@ bool WriteIcons()
     return ok;
 }
 
+// The default that a registration is about to replace is kept, unless it is ours (registering again).
+bool RememberPreviousDefault(const std::string& text)
+{
+    std::string previous;
+    if (!GetDefaultApplication(text, kMimeType, previous) || previous.empty())
+        return true;
+    const bool ours = RemoveDefaultApplication(text, kMimeType, kDesktopId) != text;
+    if (ours)
+        return true;
+    return WriteWholeFile(PreviousDefaultPath(), previous + "\n");
+}
+
+// The list without our entry. The default that the registration replaced takes our entry's place again, unless
+// the user has chosen another one since (then our entry is gone or shares its line with others).
+std::string UnregisteredMimeApps(const std::string& text, bool& removed)
+{
+    const std::string without = RemoveDefaultApplication(text, kMimeType, kDesktopId);
+    std::string previous;
+    bool exists = false;
+    if (!ReadWholeFile(PreviousDefaultPath(), previous, exists) || !exists)
+        return without;
+    RemoveFile(PreviousDefaultPath(), removed);
+    while (!previous.empty() && (previous.back() == '\n' || previous.back() == '\r'))
+        previous.pop_back();
+    std::string current;
+    if (previous.empty() || without == text || GetDefaultApplication(without, kMimeType, current))
+        return without;
+    return SetDefaultApplication(text, kMimeType, previous);
+}
+
 bool UpdateMimeApps(bool add, bool& changed)
 {
     const fs::path path = MimeAppsPath();
@@ -178,11 +256,18 @@ bool UpdateMimeApps(bool add, bool& changed)
     // A list that exists but cannot be read is left alone rather than replaced by one without its entries.
     if (!ReadWholeFile(path, text, exists))
         return false;
-    const std::string updated = add ? SetDefaultApplication(text, kMimeType, kDesktopId)
-                                    : RemoveDefaultApplication(text, kMimeType, kDesktopId);
+    if (add && !RememberPreviousDefault(text))
+        return false;
+    const std::string updated =
+        add ? SetDefaultApplication(text, kMimeType, kDesktopId) : UnregisteredMimeApps(text, changed);
     if (updated == text && (exists || !add))
         return true;
     changed = true;
+    if (updated.find_first_not_of(" \t\r\n") == std::string::npos && exists)
+    {
+        bool removed = false;
+        return RemoveFile(path, removed);
+    }
     return WriteWholeFile(path, updated);
 }
 
@@ -217,6 +302,8 @@ void RefreshDesktopDatabases()
 
 bool RegisterFileType(const wxString& exePath)
 {
+    if (!HasXdgHomes())
+        return false;
     const std::string exe(exePath.utf8_str());
     std::string exec;
     if (!QuoteDesktopExecArgument(exe, exec))
@@ -235,6 +322,8 @@ bool RegisterFileType(const wxString& exePath)
 
 bool UnregisterFileType()
 {
+    if (!HasXdgHomes())
+        return false;
     bool removed = false;
     bool ok = RemoveFile(MimePackagePath(), removed);
     for (int size : GetProgramIconSizes())

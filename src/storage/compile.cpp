@@ -1,10 +1,14 @@
 #include "storage/compile.h"
 
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include "storage/container_types.h"
 #include "storage/dir_data.h"
+#include "storage/dir_data_zip.h"
+#include "storage/package_temporary.h"
 #include "storage/path_text.h"
 #include "storage/user_report.h"
 
@@ -13,7 +17,49 @@ namespace
 const char kPackageExtension[] = "darevirudu";
 const char kSuccessText[] = "Project successfully compiled";
 const char kFailureText[] = "Failed to compile Project";
+
+// A native path with '/' separators. Only the system's own separator is turned: where that is '/', a '\' is part
+// of a name.
+wxString Slashed(const wxString& native)
+{
+    wxString path(native);
+    if (NativeSeparator() != '/')
+        path.Replace(wxString(NativeSeparator()), "/");
+    while (path.Replace("//", "/") > 0)
+    {
+    }
+    return path;
+}
+
+// Something that exists but is no regular file (a FIFO would block the read, a device never end).
+bool IsSpecialFile(const wxString& path)
+{
+    wxStructStat status;
+    return wxStat(path, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
 }  // namespace
+
+wxDirTraverseResult CCompile::CCompileTraverser::OnFile(const wxString& path)
+{
+    if (!CPackageTemporary::IsTemporaryName(wxFileName(path).GetFullName()))
+        m_entries.push_back(Slashed(path));
+    return wxDIR_CONTINUE;
+}
+
+wxDirTraverseResult CCompile::CCompileTraverser::OnDir(const wxString& path)
+{
+    wxString dir = Slashed(path);
+    if (dir.empty() || dir.Last() != '/')
+        dir += '/';
+    m_entries.push_back(dir);
+    return wxDIR_CONTINUE;
+}
+
+wxDirTraverseResult CCompile::CCompileTraverser::OnOpenError(const wxString& path)
+{
+    m_unlisted = path;
+    return wxDIR_STOP;
+}
 
 CCompile::CCompile(const CDir& project) : m_project(project) {}
 
@@ -26,16 +72,16 @@ bool CCompile::Compile()
 
 bool CCompile::CheckSource()
 {
-    wxString path = ToInternalPath(m_project.GetPath());
+    wxString path = Slashed(m_project.GetPath());
     if (path.length() > 1 && path.Last() == '/')
         path.RemoveLast();
     m_name = path.AfterLast('/');
     wxString holder = path.Find('/') == wxNOT_FOUND ? wxString(".") : path.BeforeLast('/');
     if (holder.empty())
         holder = "/";
-    m_holder = CDir(holder);
+    m_holder = CDir(ToNativePath(holder));
     m_walked = (holder == "/" ? wxString() : holder) + "/" + m_name;
-    if (m_name.empty() || m_holder.FileExists(m_name))
+    if (m_name.empty() || m_holder.GetData()->FileExists(m_name))
     {
         wxLogError("'%s' is single file not directory Bad path ", m_project.GetPath());
         return false;
@@ -53,36 +99,101 @@ bool CCompile::Run()
     if (!m_project.IsValid() || !CheckSource())
         return false;
     CCompileTraverser walk;
-    {
-        wxDir dir(ToNativePath(m_walked));
-        if (!dir.IsOpened())
-            return false;
-        dir.Traverse(walk, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-    }
+    if (!Walk(walk) || !CheckSizes(walk.Entries()))
+        return false;
     const int type = AddContainerAlias(kPackageExtension);
-    m_package = GetArchiveFileName(m_name, type);
-    m_partial = wxString::Format(".%s.%lu.part", m_package, wxGetProcessId());
-    CDir package = m_holder.CreateArchive(m_partial, type, m_name);
+    const wxString packageName = GetArchiveFileName(m_name, type);
+    CPackageTemporary::RemoveStale(m_holder, packageName);
+    CPackageTemporary temporary(m_holder, packageName);
+    if (!temporary.IsOk())
+        return false;
+    CDir package = m_holder.CreateArchive(temporary.TakeFile(), temporary.GetName(), type, m_name);
     if (!package.IsValid())
     {
-        wxLogError("Can not create the package %s", m_holder.GetPath() + NativeSeparator() + m_partial);
+        wxLogError("Can not create the package %s", m_holder.GetPath() + NativeSeparator() + temporary.GetName());
         return false;
     }
-    const CDir source = m_holder.GetDir(m_name, kContainerDirectory, true);
-    if (CopyEntries(walk.Entries(), source, package))
-        return PlacePackage(package);
+    bool ok = CopyEntries(walk.Entries(), package);
+    if (ok)
+        ok = package.FinishArchive();
+    else
+    {
+        wxLogNull quiet;  // the reason is logged; what finishing a broken package says adds nothing
+        package.FinishArchive();
+    }
     package = CDir();
-    m_holder.GetData()->RemoveFile(m_partial);
+    if (ok && temporary.Place())
+        return true;
+    if (ok)
+        wxLogError("Can not write the package %s", m_holder.GetPath() + NativeSeparator() + packageName);
     return false;
 }
 
-bool CCompile::CopyEntries(const std::vector<wxString>& entries, const CDir& source, const CDir& package)
+// The whole project directory is listed before anything is written; a directory that cannot be listed fails.
+bool CCompile::Walk(CCompileTraverser& walk)
+{
+    const wxString top = ToNativePath(m_walked);
+    wxDir dir;
+    {
+        wxLogNull quiet;
+        dir.Open(top);
+    }
+    if (!dir.IsOpened())
+    {
+        wxLogError("Can not list the directory '%s'", top);
+        return false;
+    }
+    {
+        wxLogNull quiet;
+        dir.Traverse(walk, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    }
+    if (walk.Unlisted().empty())
+        return true;
+    wxLogError("Can not list the directory '%s'", walk.Unlisted());
+    return false;
+}
+
+// The package reader's limits, applied before a byte is written.
+bool CCompile::CheckSizes(const std::vector<wxString>& entries)
+{
+    wxFileOffset total = 0;
+    for (const wxString& entry : entries)
+    {
+        if (entry.Last() == '/')
+            continue;
+        const wxString path = ToNativePath(entry);
+        // The walk has just listed it: a name that cannot be found again could not be represented as text.
+        if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
+        {
+            wxLogError("Can not pack '%s': its name is not valid text in the system's file name encoding", path);
+            return false;
+        }
+        if (IsSpecialFile(path))
+        {
+            wxLogError("Can not pack '%s': it is not a regular file", path);
+            return false;
+        }
+        const wxULongLong size = wxFileName::GetSize(path);
+        if (size == wxInvalidSize)
+            continue;  // fails with its reason when it is opened
+        const wxString refusal = CDirDataZip::EntrySizeRefusal(static_cast<wxFileOffset>(size.GetValue()), total);
+        if (!refusal.empty())
+        {
+            wxLogError("Can not pack '%s': %s", path, refusal);
+            return false;
+        }
+        total += static_cast<wxFileOffset>(size.GetValue());
+    }
+    return true;
+}
+
+bool CCompile::CopyEntries(const std::vector<wxString>& entries, const CDir& package)
 {
     for (const wxString& entry : entries)
     {
         if (entry.Last() == '/')
             continue;  // directories come in as the parents of their files; empty ones stay out
-        if (!CopyFile(source, package, RelativePath(entry)))
+        if (!CopyFile(entry, package))
             return false;
     }
     return true;
@@ -104,52 +215,54 @@ wxString CCompile::RelativePath(const wxString& entry) const
     return entry.Mid(at + m_walked.length() + 1);
 }
 
-bool CCompile::CopyFile(const CDir& source, const CDir& package, const wxString& relative)
+// The directories above a file, each added once, in the order of the walk. They are made on the package's node
+// itself: the tree's own path operations would take a '\' in a name for a separator.
+bool CCompile::MakeParents(const wxString& relative, const CDir& package)
 {
-    CDir target = package;
-    if (relative.Find('/') != wxNOT_FOUND)
+    CDirData* node = package.GetData();
+    size_t slash = 0;
+    while ((slash = relative.find('/', slash)) != wxString::npos)
     {
-        const wxString sub = relative.BeforeLast('/');
-        target = package.GetDir(sub, kContainerDirectory);
-        if (!target.IsValid())
-            target = package.MakeDir(sub, false, kContainerDirectory, false, true);
-        if (!target.IsValid())
+        const wxString dir = relative.Left(slash++);
+        if (!node->DirExists(dir) && !node->MakeDir(dir))
         {
-            wxLogError("Dir Open error !");
+            wxLogError("Dir Open error ! '%s'", dir);
             return false;
         }
     }
-    CFile out = target.CreateFile(relative.AfterLast('/'));
-    CFile in = source.OpenFile(relative, 0);
-    if (!in.IsOk())
-    {
-        wxLogError("File open error !");
-        return false;
-    }
-    wxMemoryBuffer bytes;
-    if (!out.IsOk() || !in.ReadAll(bytes))
-    {
-        wxLogError("Can not copy %s into the package", relative);
-        return false;
-    }
-    in.Close();
-    if (!out.WriteAll(bytes))
-    {
-        wxLogError("Can not copy %s into the package", relative);
-        return false;
-    }
-    out.Close();
     return true;
 }
 
-// Finishes the new package and puts it in the place of the old one.
-bool CCompile::PlacePackage(CDir& package)
+bool CCompile::CopyFile(const wxString& entry, const CDir& package)
 {
-    const bool finished = package.FinishArchive();
-    package = CDir();
-    if (finished && m_holder.Rename(m_partial, m_package))
-        return true;
-    wxLogError("Can not write the package %s", m_holder.GetPath() + NativeSeparator() + m_package);
-    m_holder.GetData()->RemoveFile(m_partial);
-    return false;
+    const wxString relative = RelativePath(entry);
+    const wxString path = ToNativePath(entry);
+    if (!MakeParents(relative, package))
+        return false;
+    CFile out = package.GetData()->CreateFile(relative);
+    wxFile in;
+    {
+        wxLogNull quiet;
+        in.Open(path);
+    }
+    if (!in.IsOpened())
+    {
+        wxLogError("File open error ! '%s'", path);
+        return false;
+    }
+    const wxFileOffset length = in.Length();
+    if (!CDirDataZip::EntrySizeRefusal(length, 0).empty())
+    {
+        wxLogError("Can not pack '%s': %s", path, CDirDataZip::EntrySizeRefusal(length, 0));
+        return false;
+    }
+    wxMemoryBuffer bytes;
+    const ssize_t got = in.Read(bytes.GetWriteBuf(static_cast<size_t>(length) + 1), static_cast<size_t>(length) + 1);
+    bytes.UngetWriteBuf(got > 0 ? static_cast<size_t>(got) : 0);
+    if (got != length || !out.IsOk() || !out.WriteAll(bytes) || !out.Close())
+    {
+        wxLogError("Can not copy '%s' into the package", path);
+        return false;
+    }
+    return true;
 }

@@ -198,8 +198,12 @@ CDir CDir::CreateArchive(const wxString& fileName, int type, const wxString& dir
 {
     if (!m_node)
         return CDir();
-    CFile file = m_node->CreateFile(CleanPath(fileName));
-    if (!file.IsOk())
+    return CreateArchive(m_node->CreateFile(CleanPath(fileName)), fileName, type, dirName);
+}
+
+CDir CDir::CreateArchive(const CFile& file, const wxString& fileName, int type, const wxString& dirName) const
+{
+    if (!m_node || !file.IsOk())
         return CDir();
     const CDir archive(new CDirDataZip(file, *this, type, GetContainerKey(type), GetContainerTag(type),
                                        CleanPath(fileName), CDirDataZip::kForWriting));

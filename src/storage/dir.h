@@ -44,6 +44,8 @@ public:
     // Creates an archive of `type` in the file `fileName` holding one directory `dirName`, and returns that
     // directory. An existing file of that name is overwritten.
     CDir CreateArchive(const wxString& fileName, int type, const wxString& dirName) const;
+    // The same over a file the caller has already created in this directory under `fileName`.
+    CDir CreateArchive(const CFile& file, const wxString& fileName, int type, const wxString& dirName) const;
     // Writes the end of the archive this node lies in (its central directory, the last block and trailer of a
     // package) and closes its file. True when everything reached the disk. Nothing can be added afterwards.
     bool FinishArchive() const;

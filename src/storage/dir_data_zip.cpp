@@ -100,6 +100,9 @@ bool CDirDataZip::FinishArchive()
         ok = m_cipherOut->Close() && ok;
     m_bufferOut->Sync();
     ok = m_bufferOut->GetLastError() == wxSTREAM_NO_ERROR && ok;
+    // Bytes a failed write left in the buffer are dropped: the buffer would otherwise try them again when it is
+    // destroyed, on a file that is closed by then.
+    m_bufferOut->GetOutputStreamBuffer()->ResetBuffer();
     wxOutputStream* file = m_archive.GetOutputStream();
     ok = file->Close() && file->GetLastError() == wxSTREAM_NO_ERROR && ok;
     m_finishedOk = ok;
@@ -138,15 +141,20 @@ void CDirDataZip::CheckSizes(std::vector<EntryMap::iterator>& order)
     for (EntryMap::iterator it : order)
     {
         const wxFileOffset size = it->second.zip->GetSize();
-        if (size < 0 || size > kMaxEntrySize)
-            it->second.refusal = wxString::Format("its size of %lld bytes is above the limit of %lld bytes",
-                                                  static_cast<long long>(size), static_cast<long long>(kMaxEntrySize));
-        else if (total + size > kMaxExpandedSize)
-            it->second.refusal = wxString::Format("the archive would expand beyond %lld bytes",
-                                                  static_cast<long long>(kMaxExpandedSize));
-        else
+        it->second.refusal = EntrySizeRefusal(size, total);
+        if (it->second.refusal.empty())
             total += size;
     }
+}
+
+wxString CDirDataZip::EntrySizeRefusal(wxFileOffset size, wxFileOffset total)
+{
+    if (size < 0 || size > kMaxEntrySize)
+        return wxString::Format("its size of %lld bytes is above the limit of %lld bytes", static_cast<long long>(size),
+                                static_cast<long long>(kMaxEntrySize));
+    if (total + size > kMaxExpandedSize)
+        return wxString::Format("the archive would expand beyond %lld bytes", static_cast<long long>(kMaxExpandedSize));
+    return wxString();
 }
 
 bool CDirDataZip::DirExists(const wxString& path)

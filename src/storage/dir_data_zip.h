@@ -23,6 +23,9 @@ class CDirDataZip : public CDirData
 public:
     static const wxFileOffset kMaxEntrySize = 256 * 1024 * 1024;
     static const wxFileOffset kMaxExpandedSize = 1024 * 1024 * 1024;
+    // Why an entry of `size` bytes that follows `total` bytes of earlier entries is not read; empty when it may be.
+    // The compiler applies the same rule before writing, so that a package it writes always opens whole.
+    static wxString EntrySizeRefusal(wxFileOffset size, wxFileOffset total);
     enum WriteMode
     {
         kForWriting

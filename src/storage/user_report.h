@@ -1,7 +1,7 @@
 #pragma once
 // How storage tells the operator about an outcome that needs a look (a project file that cannot be loaded, the
-// result of a compile). The main window installs a message box; tests and the window-less command line install
-// their own. Without one, the text goes to the log.
+// result of a compile). The windowed program installs a message box at start-up; tests and the window-less
+// command line install their own. Without one, the text goes to the log.
 //
 // Thread contract: GUI thread only.
 #include <functional>

@@ -2,8 +2,8 @@
 // by the background's border, and the menu opened from the logo.
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
-#include <wx/log.h>
 
+#include "controls/panel.h"
 #include "ui/frame.h"
 #include "ui/frame_geometry.h"
 
@@ -33,7 +33,6 @@ CFrameBorders BordersOf(const CBackground& background)
     borders.bottomLeft = HeightOf(background.GetSlotImage(CBackground::BL));
     return borders;
 }
-
 }  // namespace
 
 void CFrame::ResizeToPanel(const wxSize& panel)
@@ -49,6 +48,9 @@ void CFrame::ResizeToPanel(const wxSize& panel)
     {
         m_background = CBackground(m_background);  // drops the composition of the old size
         m_background.Prepare(0, 0, geometry.windowSize.x, geometry.windowSize.y, false);
+        // The groups' title bars hold pieces of the old composition.
+        for (const auto& panel : m_panels)
+            panel.second->ForgetTitleBars();
     }
     SetSize(geometry.windowSize);
 }
@@ -62,13 +64,10 @@ void CFrame::OnPaint(wxPaintEvent&)
 void CFrame::Draw(wxDC& dc)
 {
     const wxSize size = GetClientSize();
-    if (m_background.IsEmpty())
-    {
-        // Nothing of the theme to show: the buffer must not show what it held before.
-        dc.SetBackground(wxBrush(GetBackgroundColour()));
-        dc.Clear();
-    }
-    else
+    // The buffer must not show what it held before where there is no skin or the skin lets it through.
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    if (!m_background.IsEmpty())
         m_background.Draw(dc, 0, 0, size.x, size.y);
     if (m_smallLogoShown && m_smallLogo.IsOk())
         m_smallLogo.DrawAt(dc, m_logoRect.x, m_logoRect.y, &m_logoCache[0]);

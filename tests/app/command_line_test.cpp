@@ -52,7 +52,10 @@ TEST(CommandLine, HandlesEachLineInTheDocumentedOrder)
         {{"-V", "--unregister-file-extension"}, Outcome::UnregisterFileType, 5, -1, "", "", {}},
         {{"--unregister-file-extension", "--register-file-extension"}, Outcome::RegisterFileType, 5, -1, "", "", {}},
         {{"--compile", "Studio"}, Outcome::Compile, 5, -1, "", "", {}},
-        {{"--compile=Studio", "-vvvvv", "p"}, Outcome::Compile, 5, -1, "", "", {}},
+        // A compile logs as the windowed program does: its verbosity and log options count.
+        {{"--compile=Studio", "-vvvvv", "p"}, Outcome::Compile, 103, -1, "", "", {}},
+        {{"--compile=Studio", "--logfile-size=3k"}, Outcome::Compile, 5, 3072, "", "", {}},
+        {{"--compile=Studio", "--logfile-size=3K"}, Outcome::Compile, 5, -1, "", "", {kBadSize}},
         {{"-V", "--compile=Studio"}, Outcome::PrintVersion, 5, -1, "", "1.2.1\n", {}},
         {{"--compile=Studio", "--register-file-extension"}, Outcome::RegisterFileType, 5, -1, "", "", {}},
         {{"project"}, Outcome::Run, 5, -1, "project", "", {}},
@@ -97,6 +100,9 @@ TEST(CommandLine, MalformedLinesReportTheErrorThenTheUsage)
         {{"--bogus", "p"}, "Unknown long option 'bogus'"},
         {{"-x", "p"}, "Unknown option 'x'"},
         {{"p", "--logfile"}, "Option 'logfile' requires a value."},
+        // An empty project directory would compile the current one.
+        {{"--compile", ""}, "Option 'compile' requires a non-empty value."},
+        {{"--compile="}, "Option 'compile' requires a non-empty value."},
     };
     for (const auto& row : cases)
     {

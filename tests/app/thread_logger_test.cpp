@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -345,14 +349,25 @@ TEST_F(ThreadLoggerTest, ConcurrentWritersKeepLinesWholeAndMarkTheDayOnce)
 // dropped instead of recursing.
 TEST_F(ThreadLoggerTest, AFailingFileWriteDoesNotRecurse)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "needs /dev/full";
-    CThreadLogger* logger = MakeLogger("/dev/full").release();
+    // A log already past the file size limit stands in for a full disk: every write to it fails (EFBIG), while
+    // the small error stream stays writable.
+    orvtest::TempDir dir;
+    const std::string path = dir.Write("full.log", "");
+    std::filesystem::resize_file(path, 2 * 1024 * 1024);
+    CThreadLogger* logger = MakeLogger(path).release();
     ASSERT_TRUE(logger->IsFileOpen());
+    rlimit before = {};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit limited = before;
+    limited.rlim_cur = 1024 * 1024;
+    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     wxLog* previous = wxLog::SetActiveTarget(logger);
     wxLogError("disk is full");
     wxLogError("second");
     delete wxLog::SetActiveTarget(previous);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
     const std::vector<std::string> lines = Lines(Error());
     ASSERT_EQ(lines.size(), 2u) << Error();
     EXPECT_NE(lines[0].find("Error: disk is full"), std::string::npos);
@@ -443,4 +458,22 @@ TEST_F(ThreadLoggerTest, RotationThatCannotWriteOldKeepsTheLog)
                                 "' is not rotated and keeps growing\r\n";
     EXPECT_EQ(LogText(), previous + warning + "14:05:09: next\r\n");
     EXPECT_EQ(Error(), warning);
+}
+
+// Only a regular file (or a name still free) becomes the log: a FIFO once made the open wait for a reader for
+// ever. Anything else leaves logging to the streams.
+TEST_F(ThreadLoggerTest, OnlyARegularFileBecomesTheLog)
+{
+    orvtest::TempDir dir;
+    mkfifo(dir.Sub("fifo").c_str(), 0600);
+    std::filesystem::create_directories(dir.Sub("directory"));
+    auto logger = MakeLogger();
+    for (const char* name : {"fifo", "directory"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(logger->OpenLogFile(m_error, m_output, dir.Sub(name), 2048));
+        EXPECT_FALSE(logger->IsFileOpen());
+    }
+    EXPECT_TRUE(logger->OpenLogFile(m_error, m_output, dir.Sub("new.log"), 2048));
+    EXPECT_TRUE(logger->IsFileOpen());
 }

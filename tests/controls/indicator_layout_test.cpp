@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/xml/xml.h>
 
 #include "control_fixture.h"
@@ -130,6 +131,38 @@ INSTANTIATE_TEST_SUITE_P(Infos, InfoCells,
                          [](const testing::TestParamInfo<InfoCase>& info) {
                              return "case" + std::to_string(info.index);
                          });
+
+// A control kind with a label read from its element, as the button reads its own.
+class CLabelled : public CBaseCtrl
+{
+public:
+    CLabelled(wxWindow* parent, CPanel* panel, CGroup* group) : CBaseCtrl(parent, panel, group)
+    {
+        ApplyStyleOf("status");
+    }
+    void ReadAttributes(wxXmlNode* element) override
+    {
+        CBaseCtrl::ReadAttributes(element);
+        SetLabelLines(wxSplit(element->GetAttribute("label"), '|', '\0'));
+        MeasureLabel();
+    }
+};
+
+TEST_F(IndicatorLayout, LabelLinesPushTheInfoBandDown)
+{
+    RegisterControlKind("labelled", MakeControlBuilder<CLabelled>());
+    LoadPanel(
+        "<panel name='p' col='1' row='1' colwidth='120' rowheight='60'><row>"
+        "<labelled label='A|B'><info pref='20'/></labelled></row></panel>");
+    RegisterControlKind("labelled", nullptr);
+    const int label = ControlAt(0, 0)->GetLabelHeight();
+    wxMemoryDC dc;
+    dc.SetFont(*wxNORMAL_FONT);
+    EXPECT_EQ(label, dc.GetTextExtent("A").y + dc.GetTextExtent("B").y);
+    Paint(*ControlAt(0, 0));
+    EXPECT_EQ(m_height, 55 - kTitleHeight - label);
+    EXPECT_EQ(m_cells, (std::vector<wxRect>{wxRect(49, 10 + label, 20, 47 - label)}));
+}
 
 TEST_F(IndicatorLayout, LedOffsetsCountFromTheFarEdgeWhenNegative)
 {

@@ -139,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(<panel name="p" col="4" row="1"><row><wheel colspan="2"/><navigation/><status/></row></panel>)",
                    {"C 0,0 80x30", "C 80,0 40x30", "C 120,0 40x30"},
                    {"Style wheel not found", "Style navigation not found"}},
+        LayoutCase{"span names in any case; the first of two wins, as for handed-on attributes",
+                   R"(<panel name="p" COL="3" Row="1"><row><status ColSpan="2" colspan="3"/></row></panel>)",
+                   {"C 0,0 80x30", "S 80,0 40x30"},
+                   {}},
         LayoutCase{"spans below 1 become 1",
                    R"(<panel name="p" col="2" row="1"><row><status colspan="0" rowspan="-3"/></row></panel>)",
                    {"C 0,0 40x30", "S 40,0 40x30"},
@@ -172,7 +176,7 @@ TEST_F(ControlsTest, ADeletedControlLeavesTheControlList)
     SetCurrentPassword("");
     panel.UpdateLocks();
     EXPECT_TRUE(panel.GetControls()[0]->IsLocked());
-    delete panel.GetControls()[0];
+    panel.GetControls()[0]->Destroy();
     EXPECT_TRUE(panel.GetControls().empty());
 }
 

@@ -23,9 +23,9 @@ struct Ink
     int left = -1, top = -1, bottom = -1;  // bottom: last row with ink; -1 when there is none
 };
 
-// Pixels of the standard status that are neither its border nor the window background behind it.
+// Pixels of a status that are neither its border (with the box background) nor the window background behind it.
 template <typename Behind>
-Ink InkOf(const wxImage& text, Behind behind)
+Ink InkOf(const wxImage& text, bool box, Behind behind)
 {
     const int w = text.GetWidth();
     const int h = text.GetHeight();
@@ -35,7 +35,7 @@ Ink InkOf(const wxImage& text, Behind behind)
         {
             const bool content =
                 x >= kBoxLeft && x < w - kBoxRight && y >= kTitleHeight + kBoxTop && y < h - kBoxBottom;
-            const Px empty = y >= kTitleHeight && !content ? kBorder : behind(x, y);
+            const Px empty = box && y >= kTitleHeight && !content ? kBorder : behind(x, y);
             if (PixelAt(text, x, y) == empty)
                 continue;
             if (ink.left < 0 || x < ink.left)
@@ -57,15 +57,15 @@ int LineHeight()
 class StatusTest : public ControlsTest
 {
 protected:
-    // A status of the given size showing a fixed value, painted with and without that value.
-    Ink InkOfValue(const std::string& value, int width, int height)
+    // A status of the given size showing a fixed value: where its text is painted.
+    Ink InkOfValue(const std::string& value, int width, int height, bool box = true)
     {
-        LoadTheme(kStandardEntries);
+        LoadTheme(box ? kStandardEntries : "<panel/><lock/><error/><group height='8'/><status/>");
         LoadPanel("<panel name='p' col='1' row='1' colwidth='" + std::to_string(width) + "' rowheight='" +
                   std::to_string(height) + "'><row><status><link type='fixed' value='" + value +
                   "'/></status></row></panel>");
         CBaseCtrl& control = *ControlAt(0, 0);
-        return InkOf(Paint(control), [&](int x, int y) { return BehindControl(control, x, y); });
+        return InkOf(Paint(control), box, [&](int x, int y) { return BehindControl(control, x, y); });
     }
 };
 
@@ -87,6 +87,27 @@ TEST_F(StatusTest, OnlyWholeLinesAreDrawn)
     EXPECT_GE(ink.top, top);
     EXPECT_GE(ink.bottom, top + line) << "the second line is drawn";
     EXPECT_LT(ink.bottom, top + 2 * line) << "the third line is not drawn, not even in part";
+}
+
+// Without a background the lines start below the band, so the band's height is not room for them either.
+TEST_F(StatusTest, WithoutBackgroundOnlyLinesThatFitBelowTheBandAreDrawn)
+{
+    const int line = LineHeight();
+    const Ink ink = InkOfValue("H&#10;H&#10;H", 120, kTitleHeight + 3 * line - 2, false);
+    EXPECT_GE(ink.left, 0);
+    EXPECT_LE(ink.left, 2);
+    EXPECT_GE(ink.top, kTitleHeight);
+    EXPECT_GE(ink.bottom, kTitleHeight + line);
+    EXPECT_LT(ink.bottom, kTitleHeight + 2 * line);
+}
+
+TEST_F(StatusTest, ValueTextIsSplitIntoLinesKeepingEmptyOnesButNotAFinalBreak)
+{
+    InkOfValue("A&#10;&#10;B&#10;", 120, 60);
+    wxArrayString expected;
+    for (const char* line : {"A", "", "B"})
+        expected.push_back(line);
+    EXPECT_EQ(ControlAt(0, 0)->GetLabelLines(), expected);
 }
 
 TEST_F(StatusTest, StatusWithoutLinksShowsNoTextAndNoErrorOverlay)

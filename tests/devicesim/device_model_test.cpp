@@ -60,15 +60,23 @@ TEST_P(BadConfig, NamesTheLineAndTheProblem)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadConfig,
-    testing::Values(BadConfigCase{"UnknownOption", "A 1\nB 2 color=red\n", "line 2: bad option 'color=red'"},
-                    BadConfigCase{"BadRange", "A 1 range=1\n", "line 1: bad option 'range=1'"},
-                    BadConfigCase{"RangeNotNumbers", "A 1 range=low;high\n", "line 1: bad option 'range=low;high'"},
-                    BadConfigCase{"Duplicate", "A 1\na 2\n", "line 2: variable a defined twice"},
-                    BadConfigCase{"OpenQuote", "A \"open\n", "line 1: unterminated quote"},
-                    BadConfigCase{"BadName", "A=B 1\n", "line 1: bad variable name 'A=B'"},
-                    BadConfigCase{"PeakWithoutMeter", "A 1\nP \"\" peak=A\n",
-                                  "line 2: peak of A: no such vu variable before it"},
-                    BadConfigCase{"ZeroChannels", "A 1 channels=0\n", "line 1: bad option 'channels=0'"}),
+    testing::Values(
+        BadConfigCase{"UnknownOption", "A 1\nB 2 color=red\n", "line 2: bad option 'color=red'"},
+        BadConfigCase{"BadRange", "A 1 range=1\n", "line 1: bad option 'range=1'"},
+        BadConfigCase{"RangeNotNumbers", "A 1 range=low;high\n", "line 1: bad option 'range=low;high'"},
+        BadConfigCase{"Duplicate", "A 1\na 2\n", "line 2: variable a defined twice"},
+        BadConfigCase{"OpenQuote", "A \"open\n", "line 1: unterminated quote"},
+        BadConfigCase{"BadName", "A=B 1\n", "line 1: bad variable name 'A=B'"},
+        BadConfigCase{"PeakWithoutMeter", "A 1\nP \"\" peak=A\n", "line 2: peak of A: no such vu variable before it"},
+        BadConfigCase{"ZeroChannels", "A 1 channels=0\n", "line 1: bad option 'channels=0'"},
+        // A numeric variable starts as a number inside its range.
+        BadConfigCase{"InitialValueAboveRange", "MUTE 15 range=0;1\n",
+                      "line 1: value 15 of MUTE is outside its range 0;1"},
+        BadConfigCase{"InitialValueBelowReversedRange", "R 5 range=20;10\n",
+                      "line 1: value 5 of R is outside its range 20;10"},
+        BadConfigCase{"InitialValueNotANumber", "A 1\nF loud range=20;20000\n",
+                      "line 2: value 'loud' of F is not a number"},
+        BadConfigCase{"EmptyInitialValueWithRange", "F \"\" range=0;1\n", "line 1: value '' of F is not a number"}),
     [](const testing::TestParamInfo<BadConfigCase>& info) { return info.param.name; });
 
 struct WriteCase
@@ -179,3 +187,11 @@ TEST_F(Model, MetersMoveWithinTheirRangeAndPeaksHoldThenFall)
     EXPECT_TRUE(moved);
 }
 }  // namespace
+
+TEST(DeviceModelConfig, ADirectoryIsNoConfiguration)
+{
+    DeviceModel model;
+    std::string error;
+    EXPECT_FALSE(model.LoadFile("/", error));
+    EXPECT_EQ(error, "cannot read /: it is a directory");
+}

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "protocol/orvanta_notify.h"
 #include "support/log_capture.h"
@@ -434,3 +436,148 @@ TEST(DeviceServer, PanelSessionSubscribesReadsAndWrites)
     EXPECT_EQ(log.Count("", wxLOG_Error), 0) << log.Dump();
 }
 }  // namespace
+
+// A received line is bounded like the panel's own (64 KiB): the rest of a longer one is dropped up to its end, and
+// only new bytes are searched for its end. A line without an end once grew without limit at quadratic cost.
+TEST(DeviceServer, AnOverlongLineIsRefusedAndDropped)
+{
+    Simulator simulator;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"longest line taken",
+         "PRESET_NAME=" + std::string(65536 - 12, 'a') + "\nFORCEREPLY\n",
+         {std::string(65536 - 12, 'a'), "OK"}},
+        {"whole line one byte too long",
+         "PRESET_NAME=" + std::string(65536 - 11, 'a') + "\nFORCEREPLY\n",
+         {"*line too long", "OK"}},
+        {"16 MB without an end", std::string(16 * 1024 * 1024, 'x') + "\nFORCEREPLY\n", {"*line too long", "OK"}},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        RawLineClient client;
+        ASSERT_TRUE(simulator.Session(client));
+        const auto start = Clock::now();
+        ASSERT_TRUE(client.SendRaw(row.bytes));
+        EXPECT_EQ(ReadAll(client, row.answers.size(), 10000), row.answers);
+        EXPECT_LT(ElapsedMs(start), 5000);
+    }
+}
+
+// The device side of "every line is UTF-8": invalid bytes become U+FFFD each, as the panel decodes them, so
+// nothing invalid is stored or echoed; NUL is refused.
+TEST(DeviceServer, ReceivedTextIsMadeValidAndNulIsRefused)
+{
+    Simulator simulator;
+    RawLineClient client;
+    ASSERT_TRUE(simulator.Session(client));
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct
+    {
+        std::string line;
+        std::string answer;
+    } cases[] = {
+        {"PRESET_NAME=a\xFF"
+         "b",
+         "a" + replacement + "b"},
+        {"PRESET_NAME?", "a" + replacement + "b"},
+        {"PRESET_NAME=\xC0\x80", replacement + replacement},                   // an overlong NUL
+        {"PRESET_NAME=\xE2\x82", replacement + replacement},                   // a cut sequence
+        {"PRESET_NAME=Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC"},  // valid text stays as it is
+        {"\xFE?", "*unknown " + replacement},
+        {std::string("PRESET_NAME=a\0b", 15), "*NUL byte in line"},
+        {"PRESET_NAME?", "Caf\xC3\xA9 \xE2\x82\xAC"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(client.Ask(row.line), row.answer);
+    }
+}
+
+// The flood writes what a client could: numbers inside each variable's range, text into text variables.
+TEST(DeviceServer, FloodedValuesStayInTheirRangeAndKind)
+{
+    ServerOptions options;
+    options.floodRate = -1;
+    options.floodNames = {"MUTE", "XOVER_FREQ", "GAIN_IN", "PRESET_NAME"};
+    Simulator simulator(options);
+    RawLineClient client;
+    ASSERT_TRUE(simulator.Session(client));
+    for (const char* name : {"MUTE!", "XOVER_FREQ!", "GAIN_IN!", "PRESET_NAME!"})
+        ASSERT_TRUE(client.SendLine(name));
+    const std::vector<std::string> lines = ReadAll(client, 400);
+    ASSERT_EQ(lines.size(), 400u);
+    const std::map<std::string, std::pair<double, double>> ranges = {
+        {"MUTE", {0, 1}}, {"XOVER_FREQ", {20, 20000}}, {"GAIN_IN", {-24, 12}}};
+    std::map<std::string, int> seen;
+    for (const std::string& line : lines)
+    {
+        if (line == "OK")
+            continue;
+        ASSERT_EQ(line[0], '!') << line;
+        const std::string name = line.substr(1, line.find('=') - 1);
+        const std::string value = line.substr(line.find('=') + 1);
+        ++seen[name];
+        const auto range = ranges.find(name);
+        if (range == ranges.end())
+            continue;  // PRESET_NAME: any text
+        double number = 0;
+        ASSERT_TRUE(devicesim::ParseNumber(value, number)) << line;
+        EXPECT_GE(number, range->second.first) << line;
+        EXPECT_LE(number, range->second.second) << line;
+    }
+    EXPECT_GT(seen["MUTE"], 10);
+    EXPECT_GT(seen["XOVER_FREQ"], 10);
+}
+
+// Beyond --max-sessions a connection is closed at once; a place that comes free is taken again.
+TEST(DeviceServer, ConnectionsBeyondTheMaximumAreRefused)
+{
+    ServerOptions options;
+    options.maxSessions = 2;
+    Simulator simulator(options);
+    RawLineClient first, second, third;
+    ASSERT_TRUE(simulator.Session(first));
+    ASSERT_TRUE(simulator.Session(second));
+    ASSERT_TRUE(third.Connect(simulator.Port()));
+    EXPECT_TRUE(third.WaitClosed());
+    first.Close();
+    ASSERT_TRUE(orvtest::WaitUntil([&] { return simulator.Server().SessionCount() < 2; }));
+    RawLineClient fourth;
+    EXPECT_TRUE(simulator.Session(fourth));
+}
+
+// Queues are capped over all sessions too: subscribers that never read once took the device to a gigabyte with a
+// per-session cap alone. Beyond the cap the session with the longest queue goes; the writer, who reads, stays.
+TEST(DeviceServer, TheQueuesOfAllSessionsAreCapped)
+{
+    ServerOptions options;
+    options.maxQueuedBytes = 2 * 1024 * 1024;
+    Simulator simulator(options);
+    std::vector<std::unique_ptr<RawLineClient>> sleepers;
+    for (int i = 0; i < 4; ++i)
+    {
+        sleepers.push_back(std::make_unique<RawLineClient>());
+        ASSERT_TRUE(simulator.Session(*sleepers.back()));
+        ASSERT_EQ(sleepers.back()->Ask("PRESET_NAME!"), "OK");
+    }
+    RawLineClient writer;
+    ASSERT_TRUE(simulator.Session(writer));
+    const std::size_t valueBytes = 60000;
+    const std::size_t bound = options.maxQueuedBytes + sleepers.size() * (valueBytes + 64);
+    std::size_t most = 0;
+    for (int i = 0; i < 3000 && simulator.Server().SessionCount() == 5; ++i)
+    {
+        const std::string value = std::to_string(i) + std::string(valueBytes, 'v');
+        ASSERT_EQ(writer.Ask("PRESET_NAME=" + value, 5000), value);
+        most = std::max(most, simulator.Server().QueuedBytes());
+    }
+    EXPECT_LT(simulator.Server().SessionCount(), 5u);
+    EXPECT_LE(most, bound);
+    EXPECT_EQ(writer.Ask("FORCEREPLY"), "OK");
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -206,4 +209,65 @@ TEST_F(FileAssociationTest, TheMimeDatabaseLearnsAndForgetsTheType)
     EXPECT_NE(m_dir.Read("data/mime/globs2").find("application/x-darevirudu:*.darevirudu"), std::string::npos);
     ASSERT_TRUE(UnregisterFileType());
     EXPECT_EQ(m_dir.Read("data/mime/globs2").find("darevirudu"), std::string::npos);
+}
+
+// Registration replaces another program's default for the type; unregistration gives it back, and the list keeps
+// its mode. Before, the other default was simply lost and the list became 644.
+TEST_F(FileAssociationTest, UnregisterRestoresTheDefaultThatRegistrationReplaced)
+{
+    const std::string mimeApps =
+        "[Default Applications]\napplication/x-darevirudu=other.desktop;\n"
+        "text/html=firefox.desktop\n\n[Added Associations]\ntext/plain=gedit.desktop;\n";
+    const std::string list = m_dir.Write("config/mimeapps.list", mimeApps);
+    chmod(list.c_str(), 0600);
+    ASSERT_TRUE(RegisterFileType(kExe));
+    std::string registered = mimeApps;
+    registered.replace(registered.find("other.desktop;"), 14, "varnekorvpanel.desktop");
+    EXPECT_EQ(m_dir.Read("config/mimeapps.list"), registered);
+    ASSERT_TRUE(RegisterFileType(kExe));  // registering again must not take our own entry for the previous one
+    ASSERT_TRUE(UnregisterFileType());
+    EXPECT_EQ(m_dir.Read("config/mimeapps.list"), mimeApps);
+    struct stat status = {};
+    ASSERT_EQ(stat(list.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(Files().size(), 1u);  // nothing of ours left, the remembered default included
+}
+
+// A list that held only our entry goes away instead of keeping an empty section.
+TEST_F(FileAssociationTest, UnregisterLeavesNoEmptySection)
+{
+    ASSERT_TRUE(RegisterFileType(kExe));
+    ASSERT_TRUE(UnregisterFileType());
+    EXPECT_TRUE(Files().empty());
+}
+
+// Without HOME and the XDG variables the files once went below the current directory.
+TEST_F(FileAssociationTest, WithoutAnyHomeRegistrationIsRefused)
+{
+    CScopedEnv home("HOME", std::nullopt);
+    CScopedEnv data("XDG_DATA_HOME", std::nullopt);
+    CScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    const fs::path before = fs::current_path();
+    fs::create_directories(m_dir.Sub("cwd"));
+    fs::current_path(m_dir.Sub("cwd"));
+    orvtest::LogCapture log;
+    EXPECT_FALSE(RegisterFileType(kExe));
+    EXPECT_FALSE(UnregisterFileType());
+    fs::current_path(before);
+    EXPECT_EQ(log.Count("Can not find the user's data and configuration directories", wxLOG_Error), 2) << log.Dump();
+    EXPECT_TRUE(fs::is_empty(m_dir.Sub("cwd")));
+}
+
+// A list the user may not write is reported and left as it is (replacing it by a rename would succeed).
+TEST_F(FileAssociationTest, AMimeAppsListThatCannotBeWrittenIsLeftAlone)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write every file; the program test runs this case as another user";
+    const std::string mimeApps = "[Default Applications]\ntext/html=firefox.desktop\n";
+    const std::string list = m_dir.Write("config/mimeapps.list", mimeApps);
+    chmod(list.c_str(), 0444);
+    orvtest::LogCapture log;
+    EXPECT_FALSE(RegisterFileType(kExe));
+    EXPECT_TRUE(log.Contains("Can not write '" + list + "'", wxLOG_Error)) << log.Dump();
+    EXPECT_EQ(m_dir.Read("config/mimeapps.list"), mimeApps);
 }

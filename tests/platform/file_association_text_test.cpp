@@ -88,10 +88,42 @@ TEST(MimeAppsList, RemovingTakesOnlyOurEntry)
         {"[Default Applications]\napplication/x-darevirudu=other.desktop", nullptr},
         {"[Added Associations]\napplication/x-darevirudu=varnekorvpanel.desktop;\n", nullptr},
         {"", nullptr},
+        // A section left with nothing in it goes, with the blank lines before it.
+        {"[Default Applications]\napplication/x-darevirudu=varnekorvpanel.desktop\n", ""},
+        {"[Added Associations]\nx/y=a.desktop;\n\n[Default Applications]\n"
+         "application/x-darevirudu=varnekorvpanel.desktop\n\n",
+         "[Added Associations]\nx/y=a.desktop;\n"},
     };
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.before);
         EXPECT_EQ(RemoveDefaultApplication(row.before, kType, kOurs), row.after ? row.after : row.before);
+    }
+}
+
+TEST(MimeAppsList, TheDefaultIsReadFromItsSectionOnly)
+{
+    const struct
+    {
+        const char* text;
+        const char* value;  // nullptr: no default
+    } cases[] = {
+        {"[Default Applications]\ntext/html=firefox.desktop\napplication/x-darevirudu = other.desktop;\n",
+         "other.desktop;"},
+        {"[Added Associations]\napplication/x-darevirudu=other.desktop;\n", nullptr},
+        {"[Default Applications]\ntext/html=firefox.desktop\n[Added Associations]\n"
+         "application/x-darevirudu=other.desktop;\n",
+         nullptr},
+        {"", nullptr},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.text);
+        std::string value;
+        EXPECT_EQ(GetDefaultApplication(row.text, kType, value), row.value != nullptr);
+        if (row.value)
+        {
+            EXPECT_EQ(value, row.value);
+        }
     }
 }

@@ -4,7 +4,13 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "storage/blow_fish_stream.h"
 #include "storage/container_types.h"
@@ -59,6 +65,16 @@ protected:
     std::vector<std::string> m_reports;
     UserReportFunction m_previous;
 };
+
+// A sparse file of the given size: instant, and takes no room on the disk.
+void MakeSparse(const std::string& path, std::uintmax_t size)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    {
+        std::ofstream touch(path);
+    }
+    std::filesystem::resize_file(path, size);
+}
 
 const std::vector<std::string> kSuccess = {"Project successfully compiled"};
 const std::vector<std::string> kFailure = {"Failed to compile Project"};
@@ -144,4 +160,120 @@ TEST_F(CompileTest, ABadProjectPathIsRefused)
     EXPECT_EQ(m_reports, kFailure);
     EXPECT_TRUE(m_log.Contains("Bad path '" + m_temp.Path() + "/missing'", wxLOG_Error)) << m_log.Dump();
     EXPECT_FALSE(m_temp.Exists("missing.darevirudu"));
+}
+
+// Every failure names what made it fail, reports the failure and leaves the previous package as it was, without
+// a temporary file. Before these checks, an unlistable directory and the oversized files compiled "successfully"
+// into a package that lacked the directory or that the reader then refused.
+TEST_F(CompileTest, FailuresNameTheirCauseAndKeepTheOldPackage)
+{
+    const std::uintmax_t kMiB = 1024 * 1024;
+    const struct
+    {
+        const char* name;
+        std::function<void(const orvtest::TempDir&)> prepare;
+        std::string message;  // with <P> for the project directory's path
+        bool needsNonRoot;
+    } cases[] = {
+        {"unlistable directory",
+         [](const orvtest::TempDir& t) {
+             t.Write("P/sub/y.txt", "y");
+             chmod(t.Sub("P/sub").c_str(), 0);
+         },
+         "Can not list the directory '<P>/sub'", true},
+        {"entry above the reader's limit",
+         [&](const orvtest::TempDir& t) { MakeSparse(t.Sub("P/big.bin"), 300 * kMiB); },
+         "Can not pack '<P>/big.bin': its size of 314572800 bytes is above the limit of 268435456 bytes", false},
+        {"package beyond the reader's total",
+         [&](const orvtest::TempDir& t) {
+             for (int i = 0; i < 5; ++i)
+                 MakeSparse(t.Sub("P/part" + std::to_string(i)), 230 * kMiB);
+         },
+         "the archive would expand beyond 1073741824 bytes", false},
+        {"name that is not text", [](const orvtest::TempDir& t) { t.Write("P/\xff\xfe.txt", "x"); },
+         "its name is not valid text in the system's file name encoding", false},
+        {"FIFO", [](const orvtest::TempDir& t) { mkfifo(t.Sub("P/fifo").c_str(), 0600); },
+         "Can not pack '<P>/fifo': it is not a regular file", false},
+        {"dangling link",
+         [](const orvtest::TempDir& t) { std::filesystem::create_symlink(t.Sub("nowhere"), t.Sub("P/gone")); },
+         "File open error ! '<P>/gone'", false},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.needsNonRoot && geteuid() == 0)
+        {
+            std::cout << "[ SKIPPED  ] " << row.name << ": root lists every directory (the program test runs it "
+                      << "as another user)\n";
+            continue;
+        }
+        orvtest::TempDir temp;
+        temp.Write("P/index.xml", "<application/>");
+        ASSERT_TRUE(CCompile(CDir(wxString::FromUTF8(temp.Sub("P")))).Compile());
+        const std::string before = temp.Read("P.darevirudu");
+        row.prepare(temp);
+        m_log.Clear();
+        m_reports.clear();
+        EXPECT_FALSE(CCompile(CDir(wxString::FromUTF8(temp.Sub("P")))).Compile());
+        EXPECT_EQ(m_reports, kFailure);
+        std::string message = row.message;
+        if (message.find("<P>") != std::string::npos)
+            message.replace(message.find("<P>"), 3, temp.Sub("P"));
+        EXPECT_TRUE(m_log.Contains(message, wxLOG_Error)) << m_log.Dump();
+        EXPECT_EQ(temp.Read("P.darevirudu"), before);
+        for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+            EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+        chmod(temp.Sub("P/sub").c_str(), 0700);
+    }
+}
+
+// Where '/' separates paths, '\' is an ordinary character of a file name.
+TEST_F(CompileTest, ABackslashStaysInsideAName)
+{
+    m_temp.Write("P/a\\b.txt", "ab");
+    m_temp.Write("P/d\\e/f.txt", "f");
+    ASSERT_TRUE(Compile("P")) << m_log.Dump();
+    std::vector<std::string> entries = Entries("P.darevirudu");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"P/", "P/a\\b.txt", "P/d\\e/", "P/d\\e/f.txt"}));
+}
+
+// The temporary file is created new under a name nobody can guess: a link planted under the name an earlier
+// version used (".<package>.<pid>.part") is never written through.
+TEST_F(CompileTest, APlantedLinkIsNeverFollowed)
+{
+    m_temp.Write("P/index.xml", "<application/>");
+    const std::string victim = m_temp.Write("victim", "secret");
+    chmod(victim.c_str(), 0600);
+    std::filesystem::create_symlink(victim, m_temp.Sub(".P.darevirudu." + std::to_string(getpid()) + ".part"));
+    ASSERT_TRUE(Compile("P")) << m_log.Dump();
+    EXPECT_EQ(m_temp.Read("victim"), "secret");
+    struct stat status = {};
+    ASSERT_EQ(stat(m_temp.Sub("P.darevirudu").c_str(), &status), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+}
+
+// Temporaries of a compile that was killed outright go with the next compile of the same package; those of a
+// running process stay, and none of them is ever packed.
+TEST_F(CompileTest, StaleTemporariesAreRemovedAndNeverPacked)
+{
+    m_temp.Write("P/index.xml", "<application/>");
+    m_temp.Write("P/.Q.darevirudu.77.0123456789abcdef.part", "partial package of a sub-project");
+    m_temp.Write("P/.notes.2024.part", "a file of the project that only looks similar");
+    const std::string dead = ".P.darevirudu.4194305.0123456789abcdef.part";  // above the largest process id
+    const std::string oldStyle = ".P.darevirudu.4194305.part";
+    const std::string running = ".P.darevirudu." + std::to_string(getppid()) + ".0123456789abcdef.part";
+    const std::string other = ".P.darevirudu.4194305.notes.part";
+    for (const std::string& name : {dead, oldStyle, running, other})
+        m_temp.Write(name, "partial");
+    ASSERT_TRUE(Compile("P")) << m_log.Dump();
+    EXPECT_FALSE(m_temp.Exists(dead));
+    EXPECT_FALSE(m_temp.Exists(oldStyle));
+    EXPECT_TRUE(m_temp.Exists(running));
+    EXPECT_TRUE(m_temp.Exists(other));
+    std::vector<std::string> entries = Entries("P.darevirudu");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"P/", "P/.notes.2024.part", "P/index.xml"}));
 }

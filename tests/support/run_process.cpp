@@ -44,32 +44,52 @@ std::string ReadAll(FILE* file)
 }
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const EnvChanges& env, std::chrono::milliseconds timeout)
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const EnvChanges& env)
 {
-    ProcessResult result;
     FILE* out = std::tmpfile();
     FILE* err = std::tmpfile();
+    m_out = out;
+    m_err = err;
     std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0)
+    m_pid = fork();
+    if (m_pid == 0)
         RunChild(argv, env, out, err);
+}
+
+BackgroundProcess::~BackgroundProcess()
+{
+    if (!m_waited)
+        Wait(std::chrono::milliseconds(0));
+}
+
+ProcessResult BackgroundProcess::Wait(std::chrono::milliseconds timeout)
+{
+    ProcessResult result;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     pid_t done = 0;
-    while (child > 0 && (done = waitpid(child, &status, WNOHANG)) == 0)
+    while (m_pid > 0 && (done = waitpid(m_pid, &status, WNOHANG)) == 0)
     {
         if (std::chrono::steady_clock::now() >= deadline)
         {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (done == child && WIFEXITED(status))
+    m_waited = true;
+    if (done == m_pid && WIFEXITED(status))
         result.status = WEXITSTATUS(status);
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
+    if (done == m_pid && WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    result.out = ReadAll(static_cast<FILE*>(m_out));
+    result.err = ReadAll(static_cast<FILE*>(m_err));
     return result;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const EnvChanges& env, std::chrono::milliseconds timeout)
+{
+    return BackgroundProcess(argv, env).Wait(timeout);
 }
 }  // namespace orvtest

@@ -42,6 +42,8 @@ const LoadCase kCases[] = {
     {"UnknownTheme", "Unknown", true, true, "", "Style \"nosuch\" not found, use default \"varnek\" theme!",
      "VARNEK Orvanta Panel"},
     {"NoVarnek", "Studio", false, false, "Invalid style directory.", "", ""},
+    {"EmptyStyleIsVarnek", "EmptyStyle", true, true, "", "Style \"\" not found, use default \"varnek\" theme!",
+     "VARNEK Orvanta Panel"},
 };
 
 class FrameLoadTest : public uitest::FrameFixture, public testing::WithParamInterface<LoadCase>
@@ -57,6 +59,7 @@ protected:
         Project("WrongRoot", "<project><panel name='Main'/></project>");
         Project("BadInclude", "<application><file name='missing.xml'/></application>");
         Project("Unknown", "<application style='nosuch'><panel name='Main'/></application>");
+        Project("EmptyStyle", "<application style=''><panel name='Main'/></application>");
         MakePackage("Pack", "Pack.darevirudu");
         MakePackage("Caps", "Caps.DAREVIRUDU");
         m_reports.clear();

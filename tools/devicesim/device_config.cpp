@@ -1,7 +1,9 @@
 // Reading the simulator's variable file into a DeviceModel.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -114,6 +116,21 @@ std::string SilentMeter(const VariableSpec& spec)
     return value;
 }
 
+// A numeric variable starts as a number inside its range, as every value a client can write into it.
+bool CheckInitialValue(const VariableSpec& spec, std::string& error)
+{
+    if (!spec.hasRange)
+        return true;
+    double number = 0;
+    if (!ParseNumber(spec.value, number))
+        return error = "value '" + spec.value + "' of " + spec.name + " is not a number", false;
+    if (number < std::min(spec.min, spec.max) || number > std::max(spec.min, spec.max))
+        return error = "value " + spec.value + " of " + spec.name + " is outside its range " + spec.minText + ";" +
+                       spec.maxText,
+               false;
+    return true;
+}
+
 // Reads one variable line; false with a message when it is wrong.
 bool ParseVariable(const std::vector<std::string>& words, const DeviceModel& model, VariableSpec& spec,
                    std::string& error)
@@ -141,8 +158,9 @@ bool ParseVariable(const std::vector<std::string>& words, const DeviceModel& mod
         spec.readOnly = true;
         if (spec.value.empty())
             spec.value = SilentMeter(spec);
+        return true;
     }
-    return true;
+    return CheckInitialValue(spec, error);
 }
 }  // namespace
 
@@ -174,6 +192,12 @@ bool DeviceModel::Load(const std::string& text, std::string& error)
 
 bool DeviceModel::LoadFile(const std::string& path, std::string& error)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+    {
+        error = "cannot read " + path + ": it is a directory";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in)
     {

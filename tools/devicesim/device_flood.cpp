@@ -1,6 +1,9 @@
 // The notification flood of the simulated device: changes variables as fast as asked, so that every subscriber
 // receives a stream of "!NAME=value" lines.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 
 #include "device_server.h"
 #include "device_session.h"
@@ -11,6 +14,30 @@ namespace
 {
 // A flood waits while a subscriber has this much still to send, so that it measures delivery, not queueing.
 constexpr std::size_t kFloodHighWater = 1024 * 1024;
+// A variable with a fractional range walks it in this many steps.
+constexpr std::uint64_t kFractionSteps = 100;
+
+std::string FormatNumber(double number)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.6g", number);
+    return text;
+}
+
+// The flood's nth value for a variable: within its range and of its kind, and different from the (n-1)th, so
+// that every change is notified. A numeric variable walks its range (a 0;1 toggle alternates); a text variable
+// takes the flood's running count as text.
+std::string FloodValue(const VariableSpec& variable, std::uint64_t nth, std::uint64_t count)
+{
+    if (!variable.hasRange)
+        return std::to_string(count);
+    const double low = std::min(variable.min, variable.max);
+    const double high = std::max(variable.min, variable.max);
+    if (low == std::floor(low) && high == std::floor(high) && high - low < 1e15)
+        return FormatNumber(low + static_cast<double>(nth % (static_cast<std::uint64_t>(high - low) + 1)));
+    const double fraction = static_cast<double>(nth % (kFractionSteps + 1)) / kFractionSteps;
+    return FormatNumber(low + (high - low) * fraction);
+}
 }  // namespace
 
 void DeviceServer::StartFlood(double rate, const std::vector<std::string>& names)
@@ -62,6 +89,10 @@ void DeviceServer::FloodLoop(double rate, std::vector<std::string> names)
     auto start = Clock::now();
     std::uint64_t sent = 0;
     std::size_t next = 0;
+    std::vector<VariableSpec> variables(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        m_model.Find(names[i], variables[i]);
+    std::vector<std::uint64_t> changes(names.size(), 1);
     while (!m_floodStop && !m_stop)
     {
         std::uint64_t due = sent + 256;
@@ -83,7 +114,7 @@ void DeviceServer::FloodLoop(double rate, std::vector<std::string> names)
         }
         for (; sent < due && !m_floodStop; ++sent)
         {
-            m_model.Change(names[next], std::to_string(sent));
+            m_model.Change(names[next], FloodValue(variables[next], changes[next]++, sent));
             next = (next + 1) % names.size();
             ++m_floodCount;
         }

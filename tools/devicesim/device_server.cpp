@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "device_session.h"
@@ -19,6 +20,7 @@ namespace devicesim
 namespace
 {
 constexpr int kAcceptSliceMs = 50;
+constexpr int kDescriptorPauseMs = 100;
 
 int OpenListener(const std::string& host, int port, std::string& error)
 {
@@ -108,19 +110,79 @@ void DeviceServer::AcceptLoop()
     {
         ReapClosed(false);
         pollfd entry = {m_listen, POLLIN, 0};
-        if (poll(&entry, 1, kAcceptSliceMs) <= 0)
-            continue;
-        int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        auto session = std::make_shared<DeviceSession>(fd, *this);
+        if (poll(&entry, 1, kAcceptSliceMs) > 0)
+            AcceptOne();
+    }
+}
+
+void DeviceServer::AcceptOne()
+{
+    int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+    {
+        // The pending connection stays in the backlog, so polling again would return at once: wait instead.
+        if (errno == EMFILE || errno == ENFILE)
+            PauseAccepting();
+        return;
+    }
+    m_outOfDescriptors = false;
+    if (SessionCount() >= m_options.maxSessions)
+    {
+        std::fprintf(stderr, "varnekorvsim: refused a connection: %zu sessions are open\n", m_options.maxSessions);
+        close(fd);
+        return;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    if (!AddSession(fd))
+        std::fprintf(stderr, "varnekorvsim: refused a connection: no thread can be created for it\n");
+}
+
+void DeviceServer::PauseAccepting()
+{
+    if (!m_outOfDescriptors)
+        std::fprintf(stderr, "varnekorvsim: out of file descriptors; not accepting connections for %d ms\n",
+                     kDescriptorPauseMs);
+    m_outOfDescriptors = true;
+    std::unique_lock<std::mutex> guard(m_waitLock);
+    m_wake.wait_for(guard, std::chrono::milliseconds(kDescriptorPauseMs), [this] { return m_stop.load(); });
+}
+
+// The session is listed before it starts, so that it sees every change once its client has subscribed.
+bool DeviceServer::AddSession(int fd)
+{
+    auto session = std::make_shared<DeviceSession>(fd, *this);
+    {
+        std::lock_guard<std::mutex> guard(m_sessionsLock);
+        m_sessions.push_back(session);
+    }
+    if (session->Start())
+        return true;
+    std::lock_guard<std::mutex> guard(m_sessionsLock);
+    m_sessions.erase(std::find(m_sessions.begin(), m_sessions.end(), session));
+    return false;
+}
+
+void DeviceServer::EnforceQueueCap()
+{
+    std::lock_guard<std::mutex> guard(m_capLock);
+    while (m_queued.load() > m_options.maxQueuedBytes)
+    {
+        std::shared_ptr<DeviceSession> longest;
+        std::size_t most = 0;
+        for (auto& session : Sessions())
         {
-            std::lock_guard<std::mutex> guard(m_sessionsLock);
-            m_sessions.push_back(session);
+            const std::size_t backlog = session->IsClosed() ? 0 : session->Backlog();
+            if (backlog > most)
+                most = backlog, longest = session;
         }
-        session->Start();
+        if (!longest)
+            return;
+        std::fprintf(stderr,
+                     "varnekorvsim: closed the session with the longest queue (%zu bytes): all queues passed %zu "
+                     "bytes\n",
+                     most, m_options.maxQueuedBytes);
+        longest->Close();
     }
 }
 
@@ -166,12 +228,18 @@ void DeviceServer::OnChange(const std::string& name, const std::string& value)
 {
     const std::string upper = UpperName(name);
     const std::string line = "!" + name + "=" + value + "\n";
-    std::lock_guard<std::mutex> guard(m_sessionsLock);
-    for (auto& session : m_sessions)
+    // Queued outside the sessions lock: a queue that passes the cap over all sessions looks at every session.
+    std::vector<std::shared_ptr<DeviceSession>> subscribers;
     {
-        if (!session->IsClosed() && session->IsSubscribed(upper))
-            session->Enqueue(line);
+        std::lock_guard<std::mutex> guard(m_sessionsLock);
+        for (auto& session : m_sessions)
+        {
+            if (!session->IsClosed() && session->IsSubscribed(upper))
+                subscribers.push_back(session);
+        }
     }
+    for (auto& session : subscribers)
+        session->Enqueue(line);
 }
 
 void DeviceServer::Logout(const std::string& reason)

@@ -50,6 +50,8 @@ struct ServerOptions
     int meterPeriodMs = 100;              // how often the VU meters move (0: never)
     int freezeAfterMs = 0;  // a session stops reading and writing, without closing, this long after it began (0: never)
     int freezeForMs = 0;    // and comes back after this long (0: stays frozen until it is closed)
+    std::size_t maxSessions = 256;        // connections beyond this many are refused at once
+    std::size_t maxQueuedBytes = 256u * 1024 * 1024;  // over all sessions; beyond it the longest queue is closed
 };
 
 class DeviceServer
@@ -94,8 +96,19 @@ public:
     // Called by the sessions: a variable changed (model lock held).
     void OnChange(const std::string& name, const std::string& value);
 
+    // Bytes queued for sending over all sessions. AddQueued returns the new total. Any thread.
+    std::size_t AddQueued(std::size_t bytes) { return m_queued += bytes; }
+    void RemoveQueued(std::size_t bytes) { m_queued -= bytes; }
+    std::size_t QueuedBytes() const { return m_queued.load(); }
+    // Closes the sessions with the longest queues until the total is within maxQueuedBytes. Any thread that holds
+    // no session lock and not the sessions lock.
+    void EnforceQueueCap();
+
 private:
     void AcceptLoop();
+    void AcceptOne();
+    void PauseAccepting();
+    bool AddSession(int fd);
     void ReapClosed(bool all);
     void MeterLoop();
     void FloodLoop(double rate, std::vector<std::string> names);
@@ -110,6 +123,10 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
     std::thread m_meterThread;
+
+    std::atomic<std::size_t> m_queued{0};
+    std::mutex m_capLock;             // one EnforceQueueCap at a time
+    bool m_outOfDescriptors = false;  // accept thread only: the shortage has been logged
 
     std::mutex m_sessionsLock;  // guards m_sessions
     std::vector<std::shared_ptr<DeviceSession>> m_sessions;

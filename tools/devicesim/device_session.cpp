@@ -4,10 +4,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "device_server.h"
+#include "device_text.h"
 
 namespace devicesim
 {
@@ -27,9 +30,12 @@ DeviceSession::~DeviceSession()
     if (m_writer.joinable())
         m_writer.join();
     close(m_fd);
+    std::lock_guard<std::mutex> guard(m_lock);
+    DropQueue();
 }
 
-void DeviceSession::Start()
+// Each session costs two threads; when the system has none left, the connection is refused, not the program.
+bool DeviceSession::Start()
 {
     const ServerOptions& options = m_server.Options();
     if (options.freezeAfterMs > 0)
@@ -41,8 +47,28 @@ void DeviceSession::Start()
     }
     if (options.greeting)
         Enqueue("READY\n");
-    m_writer = std::thread([this] { WriteLoop(); });
-    m_reader = std::thread([this] { ReadLoop(); });
+    try
+    {
+        m_writer = std::thread([this] { WriteLoop(); });
+    }
+    catch (const std::system_error&)
+    {
+        m_writerDone = true;
+        m_readerDone = true;
+        Close();
+        return false;
+    }
+    try
+    {
+        m_reader = std::thread([this] { ReadLoop(); });
+    }
+    catch (const std::system_error&)
+    {
+        m_readerDone = true;
+        Close();
+        return false;
+    }
+    return true;
 }
 
 void DeviceSession::Close()
@@ -51,6 +77,7 @@ void DeviceSession::Close()
         return;
     shutdown(m_fd, SHUT_RDWR);
     std::lock_guard<std::mutex> guard(m_lock);
+    DropQueue();
     m_wake.notify_all();
 }
 
@@ -81,6 +108,13 @@ bool DeviceSession::WaitWhileFrozen()
     }
 }
 
+// Forgets what is queued and takes it off the device's total. Session lock held.
+void DeviceSession::DropQueue()
+{
+    m_server.RemoveQueued(m_outbox.size());
+    m_outbox.clear();
+}
+
 void DeviceSession::CloseAfterFlush()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -96,18 +130,28 @@ bool DeviceSession::IsSubscribed(const std::string& upperName)
 
 void DeviceSession::Enqueue(const std::string& bytes)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_outbox.size() + bytes.size() > kMaxBacklog)
+    std::size_t total = 0;
     {
-        // The client stopped reading: drop it instead of holding ever more memory for it.
-        m_closing = true;
-        shutdown(m_fd, SHUT_RDWR);
-        m_wake.notify_all();
-        return;
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_closing)
+            return;
+        if (m_outbox.size() + bytes.size() > kMaxBacklog)
+        {
+            // The client stopped reading: drop it instead of holding ever more memory for it.
+            m_closing = true;
+            shutdown(m_fd, SHUT_RDWR);
+            DropQueue();
+            m_wake.notify_all();
+            return;
+        }
+        m_outbox += bytes;
+        total = m_server.AddQueued(bytes.size());
+        if (!m_holdWrites)
+            m_wake.notify_all();
     }
-    m_outbox += bytes;
-    if (!m_holdWrites)
-        m_wake.notify_all();
+    // Outside the session lock: the cap over all sessions looks at every session's queue.
+    if (total > m_server.Options().maxQueuedBytes)
+        m_server.EnforceQueueCap();
 }
 
 // While the reader answers the lines of one received chunk, the writer is not woken for each answer: everything
@@ -154,6 +198,7 @@ bool DeviceSession::WaitForWork(std::unique_lock<std::mutex>& guard)
         {
             m_logoutPending = false;
             m_outbox = "!LOGOUT " + m_server.Options().logoutReason + "\n";
+            m_server.AddQueued(m_outbox.size());
             m_closeAfterFlush = true;
             return true;
         }
@@ -171,6 +216,7 @@ void DeviceSession::WriteLoop()
     {
         std::string bytes;
         bytes.swap(m_outbox);
+        m_server.RemoveQueued(bytes.size());
         guard.unlock();
         const bool sent = WaitWhileFrozen() && SendAll(bytes);
         guard.lock();
@@ -185,7 +231,8 @@ void DeviceSession::WriteLoop()
 void DeviceSession::ReadLoop()
 {
     std::string pending;
-    std::string line;
+    std::size_t scanned = 0;  // bytes of pending already searched for a line feed
+    bool discarding = false;  // dropping the rest of an over-long line up to its end
     char chunk[4096];
     while (!m_closing)
     {
@@ -195,20 +242,45 @@ void DeviceSession::ReadLoop()
             break;
         pending.append(chunk, static_cast<std::size_t>(got));
         HoldWrites(true);
-        std::size_t start = 0;
-        for (std::size_t lf; !m_closing && (lf = pending.find('\n', start)) != std::string::npos; start = lf + 1)
-        {
-            std::size_t end = (lf > start && pending[lf - 1] == '\r') ? lf - 1 : lf;
-            line.assign(pending, start, end - start);
-            Handle(line);
-        }
+        HandleLines(pending, scanned, discarding);
         FlushReplies();
         HoldWrites(false);
-        pending.erase(0, start);
     }
     // A client that only closed its sending side still gets the answers to what it sent.
     CloseAfterFlush();
     m_readerDone = true;
+}
+
+// Handles the complete lines of pending and keeps the rest. Only bytes not searched before are searched for a
+// line feed, and a line longer than kMaxLineBytes is answered "*line too long" and dropped up to its end, so a
+// client that never ends its line costs neither memory nor time.
+void DeviceSession::HandleLines(std::string& pending, std::size_t& scanned, bool& discarding)
+{
+    std::size_t start = 0;
+    std::string line;
+    for (std::size_t lf; !m_closing && (lf = pending.find('\n', std::max(start, scanned))) != std::string::npos;
+         start = lf + 1)
+    {
+        const std::size_t end = (lf > start && pending[lf - 1] == '\r') ? lf - 1 : lf;
+        if (discarding)
+            discarding = false;
+        else if (end - start > kMaxLineBytes)
+            Reply("*line too long");
+        else
+        {
+            line.assign(pending, start, end - start);
+            Handle(ValidUtf8(line));
+        }
+    }
+    pending.erase(0, start);
+    scanned = pending.size();
+    if (pending.size() <= kMaxLineBytes)
+        return;
+    if (!discarding)
+        Reply("*line too long");
+    discarding = true;
+    pending.clear();
+    scanned = 0;
 }
 
 void DeviceSession::Handle(const std::string& line)
@@ -222,6 +294,12 @@ void DeviceSession::Handle(const std::string& line)
     }
     if (line.empty())
         return;
+    if (line.find('\0') != std::string::npos)
+    {
+        // Text on the wire never holds NUL: no value may take one, and no answer echoes one.
+        Reply("*NUL byte in line");
+        return;
+    }
     if (options.answerDelayMs > 0)
     {
         // Answers already made are not held back by the delay of this one.

@@ -32,7 +32,8 @@ public:
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
 
-    void Start();
+    // Starts the reader and writer threads; false (the session closed) when a thread cannot be created.
+    bool Start();
     // Ends the session now (what is queued is dropped).
     void Close();
     // Ends the session once everything queued has been sent.
@@ -50,6 +51,8 @@ public:
 
 private:
     void ReadLoop();
+    void HandleLines(std::string& pending, std::size_t& scanned, bool& discarding);
+    void DropQueue();
     void WriteLoop();
     bool WaitForWork(std::unique_lock<std::mutex>& guard);
     bool WaitWhileFrozen();

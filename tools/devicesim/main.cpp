@@ -18,6 +18,7 @@ const char kUsage[] =
     "  --login USER,PASS    the only login accepted (default: any)\n"
     "  --seed N             seed of the VU meter animation\n"
     "  --meter-period MS    how often the VU meters move (default 100, 0: never)\n"
+    "  --max-sessions N     refuse connections beyond N open sessions (default 256)\n"
     "fault injection:\n"
     "  --delay MS           wait before every answer\n"
     "  --no-greeting        do not send READY on connection\n"
@@ -90,6 +91,8 @@ bool ApplyNumber(const std::string& option, const char* text, devicesim::ServerO
         options.freezeForMs = value;
     else if (option == "--flood")
         options.floodRate = value;
+    else if (option == "--max-sessions" && value >= 1)
+        options.maxSessions = static_cast<std::size_t>(value);
     else
         return false;
     return true;
@@ -118,6 +121,15 @@ bool ApplyText(const std::string& option, const std::string& text, devicesim::Se
     return true;
 }
 
+// An option that takes a value is one that one of the appliers accepts with some value.
+bool IsKnownOption(const std::string& option)
+{
+    devicesim::ServerOptions options;
+    std::string config;
+    int seed = 0;
+    return ApplyNumber(option, "1", options, seed) || ApplyText(option, "star", options, config);
+}
+
 bool ParseCommandLine(int argc, char** argv, devicesim::ServerOptions& options, std::string& config, int& seed)
 {
     options.port = 3003;
@@ -129,7 +141,13 @@ bool ParseCommandLine(int argc, char** argv, devicesim::ServerOptions& options, 
             options.greeting = false;
             continue;
         }
-        if (i + 1 >= argc)
+        if (!IsKnownOption(option))
+        {
+            std::fprintf(stderr, "varnekorvsim: unknown option %s\n", option.c_str());
+            return false;
+        }
+        // No value starts with "--": that is the next option, and this one's value is missing.
+        if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)
         {
             std::fprintf(stderr, "varnekorvsim: %s needs a value\n", option.c_str());
             return false;

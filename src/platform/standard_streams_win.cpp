@@ -1,0 +1,4 @@
+#include "platform/standard_streams.h"
+
+// A windowed program on Windows starts without standard streams as a rule; the C run-time handles that.
+void ReserveStandardStreams() {}
