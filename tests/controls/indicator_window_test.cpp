@@ -50,10 +50,10 @@ constexpr int kBarBottom = 61;
 const char kVariables[] =
     "LAMP 0\n"
     "TXT hello\n"
-    "VUL -12;-20 range=-60;0\n"
-    "VUP -3;-8 range=-60;0\n"
-    "PVL -30;-30 range=-60;0 poll\n"
-    "PVP -6;-6 range=-60;0 poll\n";
+    "VUL -12;-20 range=-60;0 channels=2 vu\n"
+    "VUP -3;-8 range=-60;0 channels=2 peak=VUL\n"
+    "PVL -30;-30 range=-60;0 channels=2 vu poll\n"
+    "PVP -6;-6 range=-60;0 channels=2 peak=PVL poll\n";
 
 class HostFrame : public wxFrame, public CControlHost
 {

@@ -35,7 +35,7 @@ public:
 class RangeQueryHostTest : public linktest::OneHostTest
 {
 protected:
-    Simulator m_device{"VU -12;-20 range=-60;0\nOTHER 0\n"};
+    Simulator m_device{"VU -12;-20 range=-60;0 channels=2 vu\nOTHER 0\n"};
 };
 
 TEST_F(RangeQueryHostTest, AQueryInsideALinkCallbackFailsAtOnceWithAWarning)
@@ -60,7 +60,7 @@ TEST_F(RangeQueryHostTest, AWorkerAsksTheDeviceOnceWhileTheAnswerIsDelayed)
 {
     devicesim::ServerOptions slow;
     slow.answerDelayMs = 200;
-    Simulator device("VU -12;-20 range=-60;0\n", slow);
+    Simulator device("VU -12;-20 range=-60;0 channels=2 vu\n", slow);
     LoadHost(device.Port());
     Host().SetAnswerTimeout(1000);
     linktest::LinkedElement& meter = Link("<link variable='VU'/>");
