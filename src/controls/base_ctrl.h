@@ -80,6 +80,8 @@ public:
     // Runs the seven paint steps into a device context of the client size (the paint handler's buffer, or a
     // memory device context).
     void PaintTo(wxDC& dc);
+    // Lets every indicator apply what its link callbacks stored; PaintTo does it first.
+    void UpdateIndicators();
 
     // The ordinary refresh on the GUI thread. Any other thread: the rectangle is dropped (one warning per run) and
     // one refresh event is queued unless one is already pending; erase requests accumulate until it is handled.
@@ -99,6 +101,8 @@ public:
     bool IsLocked() const { return m_locked.load(std::memory_order_acquire); }  // any thread
     bool IsInError() const { return m_error.load(std::memory_order_acquire); }  // any thread
     bool HasInfos() const { return !m_infos.empty(); }
+    size_t GetInfoCount() const { return m_infos.size(); }
+    CInfoIndicator* GetInfo(size_t index) const { return m_infos.at(index).get(); }
     const CBackground& GetBackground() const { return m_background; }
     const CBackground& GetLockOverlay() const { return m_lockOverlay; }
     const CBackground& GetErrorOverlay() const { return m_errorOverlay; }

@@ -23,6 +23,7 @@ void CBaseCtrl::OnPaint(wxPaintEvent&)
 void CBaseCtrl::PaintTo(wxDC& dc)
 {
     wxASSERT(wxIsMainThread());
+    UpdateIndicators();
     DrawBackground(dc);
     DrawGroupSlice(dc);
     DrawLabel(dc);
@@ -30,6 +31,14 @@ void CBaseCtrl::PaintTo(wxDC& dc)
     DrawLeds(dc);
     DrawLockOverlay(dc);
     DrawErrorOverlay(dc);
+}
+
+void CBaseCtrl::UpdateIndicators()
+{
+    for (auto& info : m_infos)
+        info->Update();
+    for (auto& led : m_leds)
+        led->Update();
 }
 
 wxRect CBaseCtrl::ContentRect(int width, int height) const

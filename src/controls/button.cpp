@@ -40,6 +40,15 @@ CButton::CButton(wxWindow* parent, CPanel* panel, CGroup* group) : CBaseCtrl(par
     ApplyStyleOf(kKind);
 }
 
+void CButton::UnbindPointerHandlers()
+{
+    Unbind(wxEVT_ENTER_WINDOW, &CButton::OnEnterWindow, this);
+    Unbind(wxEVT_LEAVE_WINDOW, &CButton::OnLeaveWindow, this);
+    Unbind(wxEVT_MOTION, &CButton::OnMotion, this);
+    Unbind(wxEVT_LEFT_DOWN, &CButton::OnLeftDown, this);
+    Unbind(wxEVT_LEFT_UP, &CButton::OnLeftUp, this);
+}
+
 // No link may call into the button once its own parts are being destroyed; the base deletes the links later.
 CButton::~CButton()
 {
@@ -145,7 +154,7 @@ void CButton::OnLinkStateEvent(wxThreadEvent&)
 void CButton::ApplyLinkState()
 {
     wxASSERT(wxIsMainThread());
-    UpdateDrawState(IsShown() ? m_press.GetLastPosition() : CButtonPress::kNowhere, false);
+    UpdateDrawState(IsShown() ? LastPointerPosition() : CButtonPress::kNowhere, false);
 }
 
 void CButton::SetLocked(bool locked)
@@ -166,7 +175,11 @@ void CButton::UpdateDrawState(const wxPoint& position, bool pressed)
     inputs.overActiveArea = IsOverActiveArea(position);
     inputs.pressed = pressed;
     inputs.canSwitchOff = inputs.selected && CanSwitchOff();
-    const int state = CButtonDrawState::Compute(inputs);
+    SetDrawState(CButtonDrawState::Compute(inputs));
+}
+
+void CButton::SetDrawState(int state)
+{
     if (state == m_drawState)
         return;
     m_drawState = state;

@@ -84,6 +84,16 @@ protected:
         return static_cast<CButtonStyle::Look>(m_drawState - CButtonDrawState::SELECT);
     }
 
+    // A kind with pointer handling of its own (the wheel) drops the button's pointer handlers, which would otherwise
+    // run after its own since every handler lets the event go on.
+    void UnbindPointerHandlers();
+    // Stores a look computed by a kind's own rules; refreshes when it changed.
+    void SetDrawState(int state);
+    // Where the pointer was last seen over the button; the look after a link change is computed for it.
+    virtual wxPoint LastPointerPosition() const { return m_press.GetLastPosition(); }
+    // Processes a command event with the given identifier in the parent window at once.
+    void NotifyParent(int id);
+
     CButtonStyle m_style;
 
 private:
@@ -104,8 +114,6 @@ private:
     void RequestLinkStateUpdate();
     // GUI thread: the look after a link change, for the last pointer position and no press.
     void ApplyLinkState();
-    // Processes a command event with the given identifier in the parent window at once.
-    void NotifyParent(int id);
 
     CButtonPress m_press{*this};
     CPushCButtonTimer m_holdTimer{this};

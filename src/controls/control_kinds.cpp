@@ -3,7 +3,11 @@
 #include <map>
 
 #include "controls/button.h"
+#include "controls/info.h"
+#include "controls/led.h"
+#include "controls/navigation.h"
 #include "controls/status.h"
+#include "controls/wheel.h"
 
 // Control kinds that are not built: add the include of a kind above and its line to KindTable below.
 
@@ -20,13 +24,18 @@ std::map<wxString, ControlBuilder, NoCaseLess>& KindTable()
         {CStatus::kKind, MakeControlBuilder<CStatus>()},
         // ---- control kinds: one line per kind ----
         {CButton::kKind, MakeControlBuilder<CButton>()},
+        {CNavigation::kKind, MakeControlBuilder<CNavigation>()},
+        {CWheel::kKind, MakeControlBuilder<CWheel>()},
     };
     return table;
 }
 
 std::map<wxString, IndicatorReader, NoCaseLess>& IndicatorTable()
 {
-    static std::map<wxString, IndicatorReader, NoCaseLess> table;
+    static std::map<wxString, IndicatorReader, NoCaseLess> table{
+        {"info", &CInfo::Read},
+        {"led", &CLed::Read},
+    };
     return table;
 }
 }  // namespace

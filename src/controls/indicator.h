@@ -2,7 +2,9 @@
 // The two kinds of indicator a control draws inside itself: info indicators (text, LED or VU meter in a band
 // under the label) and LED indicators (an image at a fixed corner offset). A control owns its indicators and lays
 // them out; the indicators only know how to measure and draw themselves. Their link callbacks may run on host
-// threads and only request the control's refresh; everything here is called on the GUI thread.
+// threads: they store plain data (texts, heights) under the indicator's lock and request the control's refresh.
+// Everything here is called on the GUI thread, where Update turns that data into images before measuring and
+// drawing.
 #include <wx/gdicmn.h>
 
 class wxDC;
@@ -11,6 +13,10 @@ class CInfoIndicator
 {
 public:
     virtual ~CInfoIndicator() = default;
+
+    // Applies what the link callbacks stored (images, caches) and starts device queries that are due, without
+    // waiting for them. Called before every layout and drawing pass.
+    virtual void Update() {}
 
     // A text info takes an equal share of the band; the others can be laid out at their preferred width.
     virtual bool IsText() const = 0;
@@ -25,6 +31,9 @@ class CLedIndicator
 {
 public:
     virtual ~CLedIndicator() = default;
+
+    // As CInfoIndicator::Update.
+    virtual void Update() {}
 
     // Size of the image to show now; not positive when there is none.
     virtual wxSize GetImageSize() const = 0;

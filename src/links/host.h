@@ -68,7 +68,8 @@ public:
     // sent or an answer was missing (refused writes invalidate their variable only). Without a session as
     // SetVarValue. Any thread.
     bool SetVarsValues(std::vector<wxString>& names, const std::vector<wxString>& values);
-    // A free command (the device queries of the links); false at once without a session. Any thread.
+    // A free command (the device queries of the links); false at once without a session. Any thread but the
+    // host's receive thread and a link callback, where it fails at once with a warning (see CRangeQuery).
     bool SendCommand(const wxString& command, wxString& answer);
 
     // The steps of the host thread; public so that benchmarks can drive a host without its thread.

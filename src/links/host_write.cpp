@@ -3,6 +3,7 @@
 #include <wx/log.h>
 
 #include "links/host.h"
+#include "links/link_set.h"
 #include "links/link_text.h"
 #include "platform/log_levels.h"
 
@@ -163,6 +164,14 @@ bool CHost::ApplyWriteAnswers(const std::vector<CVariableRecord*>& records, cons
 
 bool CHost::SendCommand(const wxString& command, wxString& answer)
 {
+    // The receive thread is the one that would read the answer, and a callback holds the variables and callback
+    // locks that a notification arriving meanwhile needs: either would wait for its time-out and disconnect.
+    if (wxThread::This() == &m_channel || CLinkSet::IsInCallback())
+    {
+        wxLogWarning("[%s] %s refused: device queries are not made on the receive thread or in a link callback",
+                     m_alias, command);
+        return false;
+    }
     if (!IsUsable())
         return false;
     wxString reply;

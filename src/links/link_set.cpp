@@ -22,6 +22,9 @@ std::mutex& LinkCallbackLock()
     return lock;
 }
 
+// Set while this thread runs a target's callback.
+thread_local bool t_inCallback = false;
+
 bool IsElement(const wxXmlNode* node, const char* name)
 {
     return node->GetType() == wxXML_ELEMENT_NODE && node->GetName().CmpNoCase(name) == 0;
@@ -48,8 +51,17 @@ void CLinkSet::Notify(COrvLinkBase* link)
 {
     std::lock_guard<std::mutex> guard(LinkCallbackLock());
     const CLinkTarget::Callback callback = link->IsValid() ? m_valueCallback : m_errorCallback;
-    if (m_target && callback)
-        (m_target->*callback)();
+    if (!m_target || !callback)
+        return;
+    const bool outer = t_inCallback;
+    t_inCallback = true;
+    (m_target->*callback)();
+    t_inCallback = outer;
+}
+
+bool CLinkSet::IsInCallback()
+{
+    return t_inCallback;
 }
 
 int CLinkSet::Init(wxXmlNode* element)

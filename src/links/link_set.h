@@ -57,6 +57,8 @@ public:
     // Calls the target's value callback when the link is valid, else its error callback, under the link callback
     // lock. Any thread.
     void Notify(COrvLinkBase* link);
+    // The calling thread is running a target's callback: such a thread must not wait for a device. Any thread.
+    static bool IsInCallback();
 
     CHostList* GetHostList() const { return m_hosts; }
     const std::vector<COrvLinkBase*>& GetLinks() const { return m_links; }

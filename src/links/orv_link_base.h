@@ -7,7 +7,9 @@
 // Results: the reads give a negative number when there is no value (a variable link without value, an unreadable
 // nested link); the writes and the device queries give false.
 //
-// Thread contract: Init, the queries and destruction on the GUI thread; OnValue and OnNoValue on whichever thread
+// Thread contract: Init and destruction on the GUI thread; the device queries (GetRange, GetLogScale, GetStep, ...)
+// wait for the device, so only on a worker the GUI thread owns (CRangeQuery), never on a host or receive thread nor
+// in a callback, where the host refuses them; OnValue and OnNoValue on whichever thread
 // changed the value (a host thread, a receive thread, a job worker), with the host's variables lock held; the
 // reads on the GUI thread, on job workers, and from the control's callbacks.
 #include <atomic>

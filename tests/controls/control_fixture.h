@@ -12,6 +12,7 @@
 #include <wx/panel.h>
 
 #include "controls/control_host.h"
+#include "controls/control_kinds.h"
 #include "controls/panel.h"
 #include "support/log_capture.h"
 #include "theme/background.h"
@@ -58,6 +59,26 @@ private:
 // The standard theme body: backgrounds, panel, group, lock, error and status entries. Tests that need another
 // theme pass their own entries; the backgrounds are always there.
 extern const char* const kStandardEntries;
+
+// Replaces the reader of an indicator element (an empty reader: none) while it exists; the program's own reader
+// comes back afterwards, so that later tests of the process see the real indicators.
+class IndicatorReaderSwap
+{
+public:
+    IndicatorReaderSwap(const wxString& name, IndicatorReader reader) : m_name(name)
+    {
+        if (const IndicatorReader* previous = FindIndicatorKind(name))
+            m_previous = *previous;
+        RegisterIndicatorKind(name, std::move(reader));
+    }
+    ~IndicatorReaderSwap() { RegisterIndicatorKind(m_name, m_previous); }
+    IndicatorReaderSwap(const IndicatorReaderSwap&) = delete;
+    IndicatorReaderSwap& operator=(const IndicatorReaderSwap&) = delete;
+
+private:
+    wxString m_name;
+    IndicatorReader m_previous;
+};
 
 class ControlsTest : public testing::Test
 {

@@ -66,22 +66,9 @@ class IndicatorLayout : public ControlsTest
 protected:
     IndicatorLayout()
     {
-        RegisterIndicatorKind("info", [this](CBaseCtrl& control, wxXmlNode* element) {
-            control.AddInfo(
-                std::make_unique<CStubInfo>(Int(element, "pref"), element->HasAttribute("text"), m_cells, m_height));
-        });
-        RegisterIndicatorKind("led", [this](CBaseCtrl& control, wxXmlNode* element) {
-            control.AddLed(std::make_unique<CStubLed>(wxSize(Int(element, "w"), Int(element, "h")),
-                                                      wxPoint(Int(element, "x"), Int(element, "y")), m_places));
-        });
         LoadTheme(kStandardEntries);
     }
-    ~IndicatorLayout() override
-    {
-        DestroyWindow();
-        RegisterIndicatorKind("info", nullptr);
-        RegisterIndicatorKind("led", nullptr);
-    }
+    ~IndicatorLayout() override { DestroyWindow(); }
 
     void PaintStatus(const std::string& children, const std::string& attributes = std::string())
     {
@@ -93,6 +80,15 @@ protected:
     std::vector<wxRect> m_cells;
     std::vector<wxPoint> m_places;
     int m_height = -1;
+    IndicatorReaderSwap m_info{"info", [this](CBaseCtrl& control, wxXmlNode* element) {
+                                   control.AddInfo(std::make_unique<CStubInfo>(
+                                       Int(element, "pref"), element->HasAttribute("text"), m_cells, m_height));
+                               }};
+    IndicatorReaderSwap m_led{"led", [this](CBaseCtrl& control, wxXmlNode* element) {
+                                  control.AddLed(std::make_unique<CStubLed>(
+                                      wxSize(Int(element, "w"), Int(element, "h")),
+                                      wxPoint(Int(element, "x"), Int(element, "y")), m_places));
+                              }};
 };
 
 struct InfoCase

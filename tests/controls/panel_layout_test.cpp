@@ -135,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(<panel name="p" col="1" row="1"><row><status/><group><status/></group></row></panel>)",
                    {"C 0,0 40x30"},
                    {"Can not added another control, row is full at "}},
-        LayoutCase{"kinds this build does not have keep their cells",
-                   R"(<panel name="p" col="4" row="1"><row><wheel colspan="2"/><status/></row></panel>)",
-                   {"S 0,0 80x30", "C 80,0 40x30", "S 120,0 40x30"},
-                   {"Control wheel is not available in this build at "}},
+        LayoutCase{"wheels and navigation buttons are controls of their own",
+                   R"(<panel name="p" col="4" row="1"><row><wheel colspan="2"/><navigation/><status/></row></panel>)",
+                   {"C 0,0 80x30", "C 80,0 40x30", "C 120,0 40x30"},
+                   {"Style wheel not found", "Style navigation not found"}},
         LayoutCase{"span names in any case; the first of two wins, as for handed-on attributes",
                    R"(<panel name="p" COL="3" Row="1"><row><status ColSpan="2" colspan="3"/></row></panel>)",
                    {"C 0,0 80x30", "S 80,0 40x30"},
@@ -201,6 +201,8 @@ TEST_F(ControlsTest, PasswordLockFollowsTheCurrentPasswordExactly)
 
 TEST_F(ControlsTest, IndicatorsThisBuildCanNotShowAreSkippedWithOneLinePerLoad)
 {
+    IndicatorReaderSwap noInfo("info", nullptr);
+    IndicatorReaderSwap noLed("led", nullptr);
     LoadTheme(kStandardEntries);
     LoadPanel(R"(<panel name="p" col="2" row="1"><row><status><led/><info type="text"/></status>
                  <status><led id="x"/><whatever/></status></row></panel>)");

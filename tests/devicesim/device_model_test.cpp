@@ -127,6 +127,9 @@ TEST_F(Model, QueriesAnswerFromTheConfiguration)
         {"range", "xover_freq", "20;20000"}};
     for (const auto& [kind, name, answer] : cases)
         EXPECT_EQ(m_model.Query(kind, name), answer) << kind << " " << name;
+    EXPECT_EQ(m_model.QueryCount("range"), 4) << "error answers count too";
+    EXPECT_EQ(m_model.QueryCount("step"), 2);
+    EXPECT_EQ(m_model.QueryCount("nothing"), 0);
 }
 
 TEST_F(Model, EveryChangeIsReportedOnce)

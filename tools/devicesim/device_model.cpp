@@ -170,9 +170,17 @@ bool DeviceModel::Change(const std::string& name, const std::string& value)
     return variable != nullptr;
 }
 
+int DeviceModel::QueryCount(const std::string& kind) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = m_queryCounts.find(kind);
+    return found == m_queryCounts.end() ? 0 : found->second;
+}
+
 std::string DeviceModel::Query(const std::string& kind, const std::string& name) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    ++m_queryCounts[kind];
     const VariableSpec* variable = Lookup(name);
     if (!variable)
         return "*unknown " + name;

@@ -78,6 +78,8 @@ public:
 
     // The answer to a query ("range", "channels", "dims", "logscale", "step"); an error answer starts with '*'.
     std::string Query(const std::string& kind, const std::string& name) const;
+    // How many queries of a kind ("range", ...) were answered, error answers included.
+    int QueryCount(const std::string& kind) const;
 
     // Moves every meter one step (levels wander like programme audio, peaks hold and fall back).
     void AnimateMeters();
@@ -105,6 +107,7 @@ private:
         bool operator()(const std::string& left, const std::string& right) const;
     };
     std::unordered_map<std::string, std::size_t, NameHash, NameEqual> m_index;  // name to position
+    mutable std::map<std::string, int> m_queryCounts;  // by kind
     std::map<int, Listener> m_listeners;
     int m_nextListener = 1;
     std::mt19937 m_random{12345};
