@@ -7,7 +7,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
-#include "app/app_events.h"
+#include "ui/app_events.h"
 #include "app/roots_setup.h"
 #include "app/standard_dirs.h"
 #include "app/thread_logger.h"
