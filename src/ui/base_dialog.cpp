@@ -125,7 +125,8 @@ void CBaseDialog::OnClose(wxCloseEvent& event)
     if (m_loop)
     {
         EndDialog(GetCloseResult());
-        event.Veto(event.CanVeto());
+        if (event.CanVeto())
+            event.Veto();
         return;
     }
     if (m_modeless)
@@ -134,7 +135,8 @@ void CBaseDialog::OnClose(wxCloseEvent& event)
         return;
     }
     Hide();
-    event.Veto(event.CanVeto());
+    if (event.CanVeto())
+        event.Veto();
 }
 
 wxPoint CBaseDialog::PlaceNear(int x, int y) const
