@@ -92,6 +92,15 @@ void DialogFixture::DriveModal(std::function<void(CBaseDialog&)> driver)
     });
 }
 
+void DialogFixture::Drain()
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
 bool DialogFixture::RunLoopUntil(const std::function<bool()>& condition)
 {
     wxGUIEventLoop loop;

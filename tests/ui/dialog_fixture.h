@@ -34,6 +34,8 @@ protected:
 
     static const char* const kDefaultEntries;
 
+    // Handles what is queued now and what that queues in turn (a bounded number of rounds).
+    static void Drain();
     // Runs the toolkit's loop (timers included) until the condition holds (5 s at most).
     static bool RunLoopUntil(const std::function<bool()>& condition);
 
