@@ -341,6 +341,29 @@ TEST_F(FrameLockTest, AFailedCompileSaysSoAndKeepsTheOldPackage)
     EXPECT_EQ(m_files.Read("container/Studio.darevirudu"), before);
 }
 
+TEST_F(FrameLockTest, AHandleOnTheOldPackageKeepsReadingItAfterACompile)
+{
+    ASSERT_TRUE(Load("<application title='First'><panel name='Main'/></application>"));
+    DriveModal([](CBaseDialog& box) { Type(box, WXK_RETURN); });
+    Command(ID_COMPILE);
+    // The package is opened while no directory of its name hides it, and one of its files is held open.
+    CFile reader;
+    {
+        std::filesystem::rename(InContainer("Studio"), InContainer("Source"));
+        const CDir packed =
+            CDir(wxString::FromUTF8(InContainer(""))).GetDir("Studio", AddContainerAlias("darevirudu"), true);
+        ASSERT_TRUE(packed.IsOk());
+        reader = packed.OpenFile("index.xml");
+        std::filesystem::rename(InContainer("Source"), InContainer("Studio"));
+    }
+    Project("Studio", "<application title='Second'><panel name='Main'/></application>");
+    Command(ID_COMPILE);
+    wxMemoryBuffer bytes;
+    ASSERT_TRUE(reader.ReadAll(bytes));
+    EXPECT_NE(std::string(static_cast<const char*>(bytes.GetData()), bytes.GetDataLen()).find("First"),
+              std::string::npos);
+}
+
 TEST_F(FrameLockTest, CompileOutcomeFallsBackToThePlainBoxWithoutATheme)
 {
     WriteStyles("<contextmenu/>");
