@@ -30,9 +30,19 @@ const char kLockedProject[] =
 class FrameLockTest : public DialogFixture
 {
 protected:
-    FrameLockTest() { AllocateCommandIds(); }
+    // Everything is logged, so that a password that reached the log at any level would be seen.
+    FrameLockTest() : m_level(wxLog::GetLogLevel())
+    {
+        AllocateCommandIds();
+        wxLog::SetVerbose(true);
+        wxLog::SetLogLevel(wxLOG_Max);
+    }
     ~FrameLockTest() override
     {
+        for (const char* password : {"1234", "4321", "4711"})
+            EXPECT_EQ(m_log.Count(password), 0) << m_log.Dump();
+        wxLog::SetLogLevel(m_level);
+        wxLog::SetVerbose(false);
         CFrame::CAutoLockTimer::SetMinuteMs(60000);
         SetCurrentPassword(wxString());
     }
@@ -88,6 +98,7 @@ protected:
         return m_commands;
     }
     int m_commands = 0;
+    wxLogLevel m_level;
 };
 
 TEST_F(FrameLockTest, MenuEntriesFollowTheLockAndTheProject)
@@ -152,11 +163,8 @@ TEST_F(FrameLockTest, EntriesQueueTheirCommandAndExitEndsTheWindow)
     m_frame = nullptr;
 }
 
-TEST_F(FrameLockTest, KeypadUnlocksOnlyWithTheRightPasswordAndNeverLogsIt)
+TEST_F(FrameLockTest, KeypadUnlocksOnlyWithTheRightPassword)
 {
-    wxLog::SetVerbose(true);
-    const wxLogLevel level = wxLog::GetLogLevel();
-    wxLog::SetLogLevel(wxLOG_Max);
     ASSERT_TRUE(Load());
     EXPECT_TRUE(Controls()[0]->IsLocked());
     EXPECT_FALSE(Controls()[1]->IsLocked());
@@ -177,10 +185,6 @@ TEST_F(FrameLockTest, KeypadUnlocksOnlyWithTheRightPasswordAndNeverLogsIt)
     EXPECT_FALSE(m_frame->GetAutoLockTimer().IsRunning());
     Command(ID_UNLOCK);
     EXPECT_FALSE(Controls()[0]->IsLocked());
-    EXPECT_EQ(m_log.Count("1234"), 0) << m_log.Dump();
-    EXPECT_EQ(m_log.Count("4321"), 0) << m_log.Dump();
-    wxLog::SetLogLevel(level);
-    wxLog::SetVerbose(false);
 }
 
 TEST_F(FrameLockTest, AutoLockLocksAfterTheDelayAndActivityRestartsIt)
