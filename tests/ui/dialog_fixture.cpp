@@ -101,15 +101,17 @@ void DialogFixture::Drain()
     }
 }
 
-bool DialogFixture::RunLoopUntil(const std::function<bool()>& condition)
+bool DialogFixture::RunLoopUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
-    return orvtest::WaitUntil([&] {
-        loop.Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        return condition();
-    });
+    return orvtest::WaitUntil(
+        [&] {
+            loop.Yield(true);
+            wxTheApp->ProcessPendingEvents();
+            return condition();
+        },
+        timeout);
 }
 
 void DialogFixture::Failsafe::Notify()

@@ -2,6 +2,7 @@
 // What a dialog test needs: the main-window fixture with a theme whose dialog entries are all present (menu,
 // keypad, setup, message box) and whose looks are told apart by the sizes of their images, and a way to drive a
 // modal dialog from inside its own loop, with a failsafe that ends a loop nobody ended.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -37,7 +38,13 @@ protected:
     // Handles what is queued now and what that queues in turn (a bounded number of rounds).
     static void Drain();
     // Runs the toolkit's loop (timers included) until the condition holds (5 s at most).
-    static bool RunLoopUntil(const std::function<bool()>& condition);
+    static bool RunLoopUntil(const std::function<bool()>& condition,
+                             std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Runs the toolkit's loop for a while (to see that something does NOT happen).
+    static void RunLoopFor(int ms)
+    {
+        RunLoopUntil([] { return false; }, std::chrono::milliseconds(ms));
+    }
 
     // The mouse over a button: moved there, pressed and released.
     static void Click(CBaseDialog& dialog, const wxString& label);
