@@ -253,6 +253,28 @@ TEST_F(DialogsTest, SetupConfirmWritesTheThreeValuesToTheFile)
     EXPECT_EQ(fresh.ReadLong("vuspeed", -1), 28);
 }
 
+TEST_F(DialogsTest, RepeatTimerTicksStepTheFieldAndShortenTheInterval)
+{
+    CSetupDlg setup(m_parent);
+    ASSERT_TRUE(setup.Build());
+    CButtonDialog& plus = *setup.GetButtons()[4];
+    CButtonDialog::CPushCButtonTimer& timer = *plus.GetTimer();
+    setup.HoverAt(plus.GetRect().GetPosition());
+    setup.Press();
+    EXPECT_EQ(timer.GetInterval(), 500);
+    timer.Notify();  // the end of the first delay: no step yet
+    EXPECT_EQ(setup.GetValueField(2)->GetValue(), 25);
+    EXPECT_EQ(timer.GetInterval(), 250);
+    for (int tick = 1; tick <= 10; ++tick)
+        timer.Notify();
+    EXPECT_EQ(setup.GetValueField(2)->GetValue(), 35);
+    EXPECT_EQ(timer.GetInterval(), 125);
+    EXPECT_FALSE(timer.IsOneShot());
+    setup.Leave();  // moving off the key stops the repeat without a step
+    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_EQ(setup.GetValueField(2)->GetValue(), 35);
+}
+
 TEST_F(DialogsTest, HeldPlusRepeatsUntilReleasedThenStepsOnceMore)
 {
     CSetupDlg setup(m_parent);
