@@ -190,5 +190,3 @@ void CFrame::OnShowPanel(wxCommandEvent& event)
 {
     ShowPanel(event.GetString());
 }
-
-

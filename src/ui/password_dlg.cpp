@@ -7,7 +7,11 @@
 #include "theme/style_registry.h"
 #include "ui/confirm_row.h"
 
-CPasswordDlg::CPasswordDlg(wxWindow* parent, const wxPoint& position) : CBaseDialog(parent, position) {}
+CPasswordDlg::CPasswordDlg(wxWindow* parent, const wxPoint& position) : CBaseDialog(parent, position)
+{
+    // Room for any password typed by hand, so that appending never moves the digits and leaves a copy behind.
+    m_typed.reserve(kTypedCapacity);
+}
 
 CPasswordDlg::~CPasswordDlg()
 {

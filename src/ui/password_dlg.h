@@ -14,6 +14,7 @@ public:
     static constexpr const char* kStyle = "password";
     static constexpr const char* kTitle = "PASSWORD";
     static constexpr int kBackspaceId = 5038;
+    static constexpr size_t kTypedCapacity = 256;
 
     CPasswordDlg(wxWindow* parent, const wxPoint& position = wxDefaultPosition);
     ~CPasswordDlg() override;
