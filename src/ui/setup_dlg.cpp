@@ -78,17 +78,17 @@ bool CSetupDlg::Build()
 void CSetupDlg::CreateRow(int row, const wxXmlNode* keyboard, const wxXmlNode* title, const wxXmlNode* text,
                           const SetupLayout& layout)
 {
-    const SetupRow& spec = kSetupRows[row];
+    const SetupRow& info = kSetupRows[row];
     const SetupLayout::Row& place = layout.rows[row];
-    m_labels[row] = std::make_unique<CTextDialog>(title, spec.label, CTextDialog::Centre, false, place.label.x,
+    m_labels[row] = std::make_unique<CTextDialog>(title, info.label, CTextDialog::Centre, false, place.label.x,
                                                   place.label.y, place.label.width, place.label.height);
     // The value in force: a stored value out of range counts as its default, as everywhere else.
-    const int value = static_cast<int>(ReadUserSetting(spec.setting));
-    if (spec.canBeOff)
-        m_values[row] = std::make_unique<CSetupTimeOff>(text, place.value, value, spec.maximum, spec.step, spec.format);
+    const int value = static_cast<int>(ReadUserSetting(info.setting));
+    if (info.canBeOff)
+        m_values[row] = std::make_unique<CSetupTimeOff>(text, place.value, value, info.maximum, info.step, info.format);
     else
-        m_values[row] = std::make_unique<CSetupDlgTextNum>(text, place.value, value, spec.minimum, spec.maximum,
-                                                           spec.step, spec.format);
+        m_values[row] = std::make_unique<CSetupDlgTextNum>(text, place.value, value, info.minimum, info.maximum,
+                                                           info.step, info.format);
     CButtonDialog* plus = AddButton(std::make_unique<CButtonDialog>(
         keyboard, "+", IncreaseId(), place.plus.x, place.plus.y, place.plus.width, place.plus.height, this));
     CButtonDialog* minus = AddButton(std::make_unique<CButtonDialog>(
