@@ -7,8 +7,8 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
-#include "app/app_events.h"
 #include "app/log_setup.h"
+#include "ui/app_events.h"
 #include "app/roots_setup.h"
 #include "app/standard_dirs.h"
 #include "app/thread_logger.h"
@@ -181,6 +181,10 @@ int CApp::OnExit()
 
 void CApp::OnReloadFrame(wxCommandEvent&)
 {
+    // A request handled inside a dialog's loop (it was queued before the dialog opened) would delete the window
+    // under that dialog's handler: it is dropped like every request that comes while a dialog runs.
+    if (const auto* frame = dynamic_cast<CFrame*>(GetTopWindow()); frame && frame->IsBusy())
+        return;
     SetExitOnFrameDelete(false);
     if (wxWindow* top = GetTopWindow())
         delete top;  // its destructor shuts its content down: hosts stopped, panels and styles destroyed

@@ -2,7 +2,7 @@
 // CApp: the application object of the windowed program. It runs the start-up sequence (names, command line,
 // locale, roots, log, settings, socket layer, image formats, host list, main window), ends start-up cleanly
 // when a step fails, releases everything in a fixed order at exit, and serves the two program-wide requests
-// of app_events.h (Reload and the debugging console).
+// of ui/app_events.h (Reload and the debugging console).
 //
 // The command line has already been parsed by main before the toolkit started (so that the runs without a
 // window never need a display); CApp receives the result and handles the rest of it. GUI thread only.

@@ -1,14 +1,13 @@
 #include "app/roots_setup.h"
 
 #include <wx/config.h>
-#include <wx/convauto.h>
-#include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 
 #include "app/standard_dirs.h"
 #include "storage/dir.h"
 #include "storage/roots.h"
+#include "storage/user_settings_file.h"
 
 const char* const kRootsFileName = "varnekorvpanel.conf";
 
@@ -118,8 +117,6 @@ bool InstallUserSettings(const CStandardDirs& dirs)
     const wxString dir = DeriveDir(dirs.GetUserDataDir(), dirs.GetAppName(), true);
     if (dir.empty())
         return false;
-    auto* config = new wxFileConfig(wxString(), wxString(), dir + "/" + kRootsFileName, wxString(),
-                                    wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
-    delete wxConfigBase::Set(config);
+    delete wxConfigBase::Set(new CUserSettingsFile(dir + "/" + kRootsFileName));
     return true;
 }

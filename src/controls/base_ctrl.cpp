@@ -195,7 +195,7 @@ void CBaseCtrl::SetLocked(bool locked)
 void CBaseCtrl::UpdateLock()
 {
     wxASSERT(wxIsMainThread());
-    SetLocked(!m_password.empty() && m_password != GetCurrentPassword());
+    SetLocked(!m_password.empty() && !MatchesCurrentPassword(m_password));
 }
 
 void CBaseCtrl::Refresh(bool eraseBackground, const wxRect* rect)

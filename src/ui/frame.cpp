@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 
 #include "controls/command_ids.h"
+#include "controls/current_password.h"
 #include "controls/panel.h"
 #include "links/host_list.h"
 #include "platform/resources.h"
@@ -41,13 +42,22 @@ void CFrame::CAutoLockTimer::Notify()
     wxQueueEvent(m_owner, event.Clone());
 }
 
+int CFrame::CAutoLockTimer::s_msPerMinute = kMsPerMinute;
+
+// The timer runs whenever something is unlocked and the delay is at least a minute, always from the full delay:
+// a Reload keeps the password, so the new window's timer must start on its own.
 void CFrame::CAutoLockTimer::Restart(int minutes)
 {
-    if (!IsRunning())
-        return;
     Stop();
-    if (minutes > 0)
-        StartOnce(minutes * kMsPerMinute);
+    if (minutes > 0 && !GetCurrentPassword().empty())
+        StartOnce(minutes * s_msPerMinute);
+}
+
+int CFrame::CAutoLockTimer::SetMinuteMs(int ms)
+{
+    const int previous = s_msPerMinute;
+    s_msPerMinute = ms;
+    return previous;
 }
 
 CFrame::CFrame(const wxString& title)
@@ -90,9 +100,7 @@ void CFrame::BindCommands()
     Bind(wxEVT_LEFT_DOWN, &CFrame::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CFrame::OnMotion, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CFrame::OnCaptureLost, this);
-    Bind(wxEVT_COMMAND_BUTTON_CLICKED, &CFrame::OnActivity, this, ID_ACTIVITY);
-    for (int id : {ID_LOCK, ID_UNLOCK, ID_COMPILE, ID_RELOAD, ID_SETUP, int(wxID_ABOUT), ID_LOG})
-        Bind(wxEVT_COMMAND_BUTTON_CLICKED, &CFrame::OnMenuCommand, this, id);
+    BindMenuCommands();
 }
 
 wxPoint CFrame::ReadStoredPosition() const
@@ -148,6 +156,8 @@ CPanel* CFrame::GetVisiblePanel() const
 // the hosts may still call into the controls.
 void CFrame::OnClose(wxCloseEvent& event)
 {
+    if (EndDialogBeforeClose(event))
+        return;
     event.Skip();
     ShutdownContent();
 }
@@ -180,11 +190,3 @@ void CFrame::OnShowPanel(wxCommandEvent& event)
 {
     ShowPanel(event.GetString());
 }
-
-void CFrame::OnActivity(wxCommandEvent&)
-{
-    m_autoLockTimer.Restart(m_autoLockMinutes);
-}
-
-// The menu's commands (lock, unlock, compile, reload, setup, about, log) are carried out by the dialogs' code.
-void CFrame::OnMenuCommand(wxCommandEvent&) {}

@@ -11,12 +11,15 @@
 
 #include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "controls/control_host.h"
 #include "storage/dir.h"
 #include "theme/background.h"
 #include "theme/image.h"
 
+class CBaseDialog;
+class CFrameContextMenu;
 class CPanel;
 class wxBoxSizer;
 class wxDC;
@@ -31,11 +34,15 @@ public:
     public:
         explicit CAutoLockTimer(wxEvtHandler* owner) : m_owner(owner) {}
         void Notify() override;
-        // Starts again from the full delay when it is running (stopped for good with 0 minutes).
+        // Starts again from the full delay when a password is unlocked and the delay is at least a minute;
+        // stops otherwise.
         void Restart(int minutes);
+        // The length of a minute in milliseconds (tests shorten it); returns the previous one.
+        static int SetMinuteMs(int ms);
 
     private:
         wxEvtHandler* m_owner;
+        static int s_msPerMinute;
     };
 
     static const char* const kCaption;  // "VARNEK Orvanta Panel": the window's title and every message box's caption
@@ -51,6 +58,8 @@ public:
     void ShowPanel(const wxString& name);
     // Re-reads the auto-lock minutes, the hold time and the VU speed from the user settings.
     void LoadSettings();
+    // Makes `password` the current one (empty: lock), updates every control's lock and the auto-lock timer.
+    void SetPassword(const wxString& password);
     // Writes posx/posy and flushes the settings file.
     void SavePosition();
     // Saves the position, stops the hosts and destroys the content; harmless when repeated.
@@ -75,6 +84,13 @@ public:
     const wxRect& GetLogoRect() const { return m_logoRect; }
     bool IsSmallLogo() const { return m_smallLogoShown; }
     bool IsDragging() const { return m_dragging; }
+    // The open context menu, or null.
+    CFrameContextMenu* GetContextMenu() const { return m_menu.get(); }
+    // The modal dialog running, or null; a compile counts as busy too.
+    CBaseDialog* GetModalDialog() const { return m_modal; }
+    bool IsBusy() const { return m_busy; }
+    // Opens the context menu at the logo, or closes it when it is open.
+    void OpenMenu();
 
 private:
     void LoadLogos();
@@ -97,13 +113,29 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     bool IsOnBorder(const wxPoint& point) const;
     void EndDrag();
-    void OpenMenu();
 
     void OnClose(wxCloseEvent& event);
     void OnShowPanel(wxCommandEvent& event);
-    void OnActivity(wxCommandEvent& event);
-    void OnMenuCommand(wxCommandEvent& event);
     void BindCommands();
+
+    // The menu's commands and the lock (frame_commands.cpp).
+    void BindMenuCommands();
+    void OnLock(wxCommandEvent& event);
+    void OnUnlock(wxCommandEvent& event);
+    void OnCompile(wxCommandEvent& event);
+    void OnReload(wxCommandEvent& event);
+    void OnSetup(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnActivity(wxCommandEvent& event);
+    void OnLog(wxCommandEvent& event);
+    bool CompileAllowed() const;
+    void CloseMenu();
+    // Runs a built modal dialog; false (nothing shown) when another dialog or a compile is under way or the
+    // dialog cannot be built.
+    bool RunDialog(CBaseDialog& dialog, int& result);
+    // A close while a modal dialog runs ends the dialog first and comes back once it has returned.
+    bool EndDialogBeforeClose(wxCloseEvent& event);
+    void FinishBusy();
 
     CAutoLockTimer m_autoLockTimer;
     int m_autoLockMinutes = 5;
@@ -124,4 +156,8 @@ private:
     wxPoint m_gridOrigin;
     bool m_placed = false;  // the project was loaded and the window given its place
     bool m_shutDown = false;
+    wxWeakRef<CFrameContextMenu> m_menu;
+    CBaseDialog* m_modal = nullptr;  // the modal dialog running in one of the handlers (not owned)
+    bool m_busy = false;             // a dialog or a compile is under way: later requests are dropped
+    bool m_closeRequested = false;   // a close came while busy
 };

@@ -117,6 +117,3 @@ void CFrame::EndDrag()
     if (HasCapture())
         ReleaseMouse();
 }
-
-// The context menu is built by the dialogs' code; it opens at the logo's top-right corner.
-void CFrame::OpenMenu() {}

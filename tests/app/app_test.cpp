@@ -8,7 +8,7 @@
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 
-#include "app/app_events.h"
+#include "ui/app_events.h"
 #include "platform/debug_console.h"
 #include "storage/user_report.h"
 #include "support/log_capture.h"

@@ -6,6 +6,7 @@
 
 #include "controls/base_ctrl.h"
 #include "controls/command_ids.h"
+#include "controls/current_password.h"
 #include "controls/panel.h"
 #include "links/host_list.h"
 #include "theme/style_registry.h"
@@ -290,8 +291,8 @@ TEST_F(FrameTest, SettingsAreReadAtConstructionAndAgainOnRequest)
     CFrame* frame = NewFrame();
     EXPECT_EQ(frame->GetAutoLockMinutes(), 3);
     EXPECT_EQ(frame->GetHoldTime(), 250);
-    // Loading again restarts a running timer with the new delay; a delay of 0 stops it for good.
-    frame->GetAutoLockTimer().StartOnce(1000);
+    // While unlocked, loading again restarts the timer in full with the new delay; a delay of 0 stops it.
+    SetCurrentPassword("1");
     SetSetting("autolock", 2);
     frame->LoadSettings();
     EXPECT_TRUE(frame->GetAutoLockTimer().IsRunning());
@@ -299,19 +300,22 @@ TEST_F(FrameTest, SettingsAreReadAtConstructionAndAgainOnRequest)
     SetSetting("autolock", 0);
     frame->LoadSettings();
     EXPECT_FALSE(frame->GetAutoLockTimer().IsRunning());
+    SetCurrentPassword(wxString());
 }
 
-TEST_F(FrameTest, ActivityRestartsOnlyARunningAutoLockTimer)
+TEST_F(FrameTest, ActivityRestartsTheAutoLockTimerOnlyWhileUnlocked)
 {
     SetSetting("autolock", 4);
     CFrame* frame = NewFrame();
     wxCommandEvent activity(wxEVT_COMMAND_BUTTON_CLICKED, ID_ACTIVITY);
     frame->ProcessWindowEvent(activity);
     EXPECT_FALSE(frame->GetAutoLockTimer().IsRunning());
+    SetCurrentPassword("1");
     frame->GetAutoLockTimer().StartOnce(1000);
     frame->ProcessWindowEvent(activity);
     EXPECT_TRUE(frame->GetAutoLockTimer().IsRunning());
     EXPECT_EQ(frame->GetAutoLockTimer().GetInterval(), 4 * 60000);
+    SetCurrentPassword(wxString());
 }
 
 TEST_F(FrameTest, TheAutoLockTimerQueuesALockForItsWindow)

@@ -1,4 +1,4 @@
-#include "app/app_events.h"
+#include "ui/app_events.h"
 
 wxDEFINE_EVENT(EVT_RELOAD_FRAME, wxCommandEvent);
 wxDEFINE_EVENT(EVT_TOGGLE_CONSOLE, wxCommandEvent);
