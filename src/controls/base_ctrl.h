@@ -77,6 +77,11 @@ public:
     virtual void DrawErrorOverlay(wxDC& dc);
     virtual void SelectLabelFont(wxDC& dc);
 
+    // Called on the GUI thread after a control's paint handler has put its picture on the window (measuring tools:
+    // the time from a device's change to the screen). Unset (null), painting only tests the pointer.
+    using PaintedHook = void (*)(CBaseCtrl& control);
+    static void SetPaintedHook(PaintedHook hook) { s_paintedHook = hook; }
+
     // Runs the seven paint steps into a device context of the client size (the paint handler's buffer, or a
     // memory device context).
     void PaintTo(wxDC& dc);
@@ -154,6 +159,8 @@ private:
     void GiveInfosTheirHeight();
     void LayOutInfoCells(const wxRect& band, std::vector<wxRect>& cells) const;
     void DetachFromPanel();
+
+    static PaintedHook s_paintedHook;
 
     CPanel* m_panel;
     CGroup* m_group;

@@ -8,6 +8,8 @@
 #include "controls/indicator.h"
 #include "controls/panel.h"
 
+CBaseCtrl::PaintedHook CBaseCtrl::s_paintedHook = nullptr;
+
 CControlHost* CBaseCtrl::GetControlHost() const
 {
     return dynamic_cast<CControlHost*>(GetParent());
@@ -16,8 +18,12 @@ CControlHost* CBaseCtrl::GetControlHost() const
 void CBaseCtrl::OnPaint(wxPaintEvent&)
 {
     wxASSERT(wxIsMainThread());
-    wxBufferedPaintDC dc(this);
-    PaintTo(dc);
+    {
+        wxBufferedPaintDC dc(this);
+        PaintTo(dc);
+    }  // the buffer is on the window now
+    if (s_paintedHook)
+        s_paintedHook(*this);
 }
 
 void CBaseCtrl::PaintTo(wxDC& dc)
