@@ -328,7 +328,9 @@ void PrintFigures()
     PrintLatencies("delivered", f.delivered);
     std::printf("bare channel delivered %.0f lines/s; statuses painted %.0f new values/s\n",
                 static_cast<double>(f.deliveredLines) / f.seconds, static_cast<double>(f.painted.size()) / f.seconds);
-    std::printf("GUI thread CPU %.1f %% of one core (goal <= 25 %%)\n", 100 * f.guiCpuShare);
+    std::printf("GUI thread CPU %.1f %% of one core (goal <= 25 %%), %.0f us per value painted\n",
+                100 * f.guiCpuShare,
+                f.painted.empty() ? 0.0 : 1e6 * f.guiCpuShare * f.seconds / static_cast<double>(f.painted.size()));
     std::printf("painted p99 %.2f ms (goal <= 16.7 ms)\n", Percentile(f.painted, 0.99));
 }
 }  // namespace
