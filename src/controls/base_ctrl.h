@@ -159,6 +159,8 @@ private:
     void GiveInfosTheirHeight();
     void LayOutInfoCells(const wxRect& band, std::vector<wxRect>& cells) const;
     void DetachFromPanel();
+    // The parent's background colour, which fills the buffer before anything is drawn.
+    wxColour ParentColour();
 
     static PaintedHook s_paintedHook;
 
@@ -183,4 +185,5 @@ private:
     int m_infoSpacing = kDefaultInfoSpacing;
     std::atomic<bool> m_refreshPending{false};  // a refresh event is queued; cleared by its handler first
     std::atomic<bool> m_pendingErase{false};    // or of the erase flags of the queued requests
+    wxColour m_parentDefaultColour;              // the toolkit's default for the parent, once looked up
 };
