@@ -36,6 +36,7 @@
 #include "controls/command_ids.h"
 #include "controls/panel.h"
 #include "links/host_list.h"
+#include "platform/display.h"
 #include "storage/roots.h"
 #include "ui/frame.h"
 
@@ -348,6 +349,7 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Initialize(&argc, argv);
+    PrepareDisplayToolkit();  // as the program starts the toolkit
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv))
     {
