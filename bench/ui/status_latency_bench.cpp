@@ -19,6 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -62,6 +65,20 @@ double GuiThreadCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The calling thread's user and system CPU time in clock ticks (the system part is mostly the display traffic).
+std::pair<long, long> ThreadTicks()
+{
+    std::ifstream stat("/proc/thread-self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i)
+        fields >> skip;
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return {user, system};
 }
 
 // Latencies in milliseconds, recorded from any thread while recording is on.
@@ -242,6 +259,7 @@ struct Figures
 {
     std::vector<double> painted, delivered;
     double guiCpuShare = 0;
+    double guiSystemShare = 0;  // of guiCpuShare, the part spent in the kernel
     double seconds = 0;
     std::uint64_t sent = 0, deliveredLines = 0;
 };
@@ -293,10 +311,15 @@ void Measure(benchmark::State& state, wxEventLoop& loop, const fs::path& top)
         g_painted.Start();
         g_delivered.Start();
         const double cpu = GuiThreadCpuSeconds();
+        const std::pair<long, long> ticks = ThreadTicks();
         const auto start = Clock::now();
         RunLoopFor(loop, static_cast<int>(g_measureSeconds * 1000));
         g_figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         g_figures.guiCpuShare = (GuiThreadCpuSeconds() - cpu) / g_figures.seconds;
+        const std::pair<long, long> spent = ThreadTicks();
+        const double user = static_cast<double>(spent.first - ticks.first);
+        const double system = static_cast<double>(spent.second - ticks.second);
+        g_figures.guiSystemShare = user + system > 0 ? system / (user + system) : 0;
         g_figures.painted = g_painted.Stop();
         g_figures.delivered = g_delivered.Stop();
         g_figures.sent = sender.Sent() - sent;
@@ -332,6 +355,7 @@ void PrintFigures()
     std::printf("GUI thread CPU %.1f %% of one core (goal <= 25 %%), %.0f us per value painted\n",
                 100 * f.guiCpuShare,
                 f.painted.empty() ? 0.0 : 1e6 * f.guiCpuShare * f.seconds / static_cast<double>(f.painted.size()));
+    std::printf("  of which %.0f %% in the kernel\n", 100 * f.guiSystemShare);
     std::printf("painted p99 %.2f ms (goal <= 16.7 ms)\n", Percentile(f.painted, 0.99));
 }
 }  // namespace
