@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <wx/app.h>
@@ -19,6 +18,7 @@
 #include <wx/log.h>
 
 #include "bench_ratio.h"
+#include "bench_theme.h"
 #include "controls/command_ids.h"
 #include "storage/dir.h"
 #include "storage/roots.h"
@@ -32,26 +32,9 @@ constexpr int kRows = 5;
 constexpr int kCols = 8;
 
 namespace fs = std::filesystem;
+using uibench::WriteFile;
 
 fs::path g_top;
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
-void WriteTheme(const fs::path& theme)
-{
-    std::string skin = "<background>";
-    for (const char* slot : {"tl", "t", "tr", "l", "r", "bl", "b", "br"})
-        skin += std::string("<") + slot + " color='#303038'/>";
-    skin += "<m color='#202028'/></background>";
-    WriteFile(theme / "frame" / "index.xml", skin);
-    WriteFile(theme / "index.xml",
-              "<style><background name='frame'/><panel background='frame' colwidth='100' rowheight='80'/>"
-              "<group/><lock/><error/><status/></style>");
-}
 
 void WriteProject(const fs::path& project)
 {
@@ -147,7 +130,7 @@ int main(int argc, char** argv)
     wxLog::SetLogLevel(wxLOG_Error);  // a loaded project logs nothing else worth timing
     char pattern[] = "/tmp/orvbench-XXXXXX";
     g_top = mkdtemp(pattern);
-    WriteTheme(g_top / "themes" / "varnek");
+    uibench::WriteTheme(g_top / "themes" / "varnek");
     WriteProject(g_top / "Bench");
     RegisterRoot("THEME", wxString::FromUTF8((g_top / "themes").string()), true);
     {

@@ -42,6 +42,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Error: can not open the display %s\n", static_cast<const char*>(tried.utf8_str()));
         return kFailedStart;
     }
+    PrepareDisplayToolkit();
     wxApp::SetInstance(new CApp(commandLine));
     return wxEntry(argc, argv);
 }

@@ -77,6 +77,11 @@ public:
     virtual void DrawErrorOverlay(wxDC& dc);
     virtual void SelectLabelFont(wxDC& dc);
 
+    // Called on the GUI thread after a control's paint handler has put its picture on the window (measuring tools:
+    // the time from a device's change to the screen). Unset (null), painting only tests the pointer.
+    using PaintedHook = void (*)(CBaseCtrl& control);
+    static void SetPaintedHook(PaintedHook hook) { s_paintedHook = hook; }
+
     // Runs the seven paint steps into a device context of the client size (the paint handler's buffer, or a
     // memory device context).
     void PaintTo(wxDC& dc);
@@ -158,6 +163,10 @@ private:
     void GiveInfosTheirHeight();
     void LayOutInfoCells(const wxRect& band, std::vector<wxRect>& cells) const;
     void DetachFromPanel();
+    // The parent's background colour, which fills the buffer before anything is drawn.
+    wxColour ParentColour();
+
+    static PaintedHook s_paintedHook;
 
     CPanel* m_panel;
     CGroup* m_group;
@@ -180,4 +189,5 @@ private:
     int m_infoSpacing = kDefaultInfoSpacing;
     std::atomic<bool> m_refreshPending{false};  // a refresh event is queued; cleared by its handler first
     std::atomic<bool> m_pendingErase{false};    // or of the erase flags of the queued requests
+    wxColour m_parentDefaultColour;              // the toolkit's default for the parent, once looked up
 };

@@ -8,6 +8,8 @@
 #include "controls/indicator.h"
 #include "controls/panel.h"
 
+CBaseCtrl::PaintedHook CBaseCtrl::s_paintedHook = nullptr;
+
 CControlHost* CBaseCtrl::GetControlHost() const
 {
     return dynamic_cast<CControlHost*>(GetParent());
@@ -16,8 +18,12 @@ CControlHost* CBaseCtrl::GetControlHost() const
 void CBaseCtrl::OnPaint(wxPaintEvent&)
 {
     wxASSERT(wxIsMainThread());
-    wxBufferedPaintDC dc(this);
-    PaintTo(dc);
+    {
+        wxBufferedPaintDC dc(this);
+        PaintTo(dc);
+    }  // the buffer is on the window now
+    if (s_paintedHook)
+        s_paintedHook(*this);
 }
 
 void CBaseCtrl::PaintTo(wxDC& dc)
@@ -46,15 +52,32 @@ wxRect CBaseCtrl::ContentRect(int width, int height) const
     return m_background.IsEmpty() ? wxRect(0, 0, width, height) : m_background.GetContentRect(width, height);
 }
 
-// The buffer starts with undefined pixels: it is cleared to the parent's colour, then covered with the part of
+// A colour the program set is cheap to read; the toolkit's default one is looked up in the desktop theme on every
+// call (about as costly as the rest of a paint with GTK), so it is taken once per control.
+wxColour CBaseCtrl::ParentColour()
+{
+    const wxWindow* parent = GetParent();
+    if (!parent)
+        return *wxBLACK;
+    if (parent->UseBgCol())
+        return parent->GetBackgroundColour();
+    if (!m_parentDefaultColour.IsOk())
+        m_parentDefaultColour = parent->GetBackgroundColour();
+    return m_parentDefaultColour;
+}
+
+// The buffer starts with undefined pixels: the control's area is filled with the parent's colour, then covered with the part of
 // the window background that lies behind the control's cells.
 void CBaseCtrl::DrawWindowBackground(wxDC& dc, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    const wxColour colour = GetParent() ? GetParent()->GetBackgroundColour() : *wxBLACK;
-    dc.SetBackground(wxBrush(colour));
-    dc.Clear();
+    const wxColour colour = ParentColour();
+    // Only the control's area: the paint buffer is shared by all windows and as large as the largest of them, and
+    // clearing all of it for every small control costs more than the rest of the paint.
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(0, 0, width, height);
     CControlHost* host = GetControlHost();
     if (!host)
         return;

@@ -7,3 +7,7 @@
 // server does not reset between the probe and the toolkit's own connection. Otherwise `tried` names what was tried
 // (the DISPLAY value, or that it is not set). Main thread, before the toolkit starts.
 bool CanOpenDisplay(wxString& tried);
+// Toolkit settings the window needs, made before the toolkit starts. The panel draws with 2D drawing only; on GTK
+// the toolkit would otherwise probe OpenGL at start-up, which loads the system's GL driver (with software
+// rendering, a compiler library of some 45 MB) into a program that never uses it. A value the user set is kept.
+void PrepareDisplayToolkit();

@@ -35,3 +35,8 @@ bool CanOpenDisplay(wxString& tried)
     tried = name && *name ? wxString::Format("\"%s\"", name) : wxString("(DISPLAY is not set)");
     return false;
 }
+
+void PrepareDisplayToolkit()
+{
+    setenv("GDK_GL", "disable", 0);
+}

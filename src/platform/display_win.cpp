@@ -5,3 +5,7 @@ bool CanOpenDisplay(wxString&)
 {
     return true;
 }
+
+void PrepareDisplayToolkit()
+{
+}
