@@ -64,7 +64,7 @@ CHost::Session CHost::OpenSession()
     LogVerbose5("Host %s starting...", m_alias);
     if (!m_channel.IsRunning())
         m_channel.Start();
-    m_channel.RestartIdleClock();  // the login answer was the last line received
+    m_channel.NoteSessionStarted();  // the login answer was the last line received
     LogVerbose5("Host %s connected !", m_alias);
     m_connectedOnce = true;
     m_sessionUp = true;
