@@ -397,6 +397,20 @@ TEST(DeviceServer, FloodHoldsBackForAClientThatDoesNotRead)
     EXPECT_EQ(other.Ask("GAIN_IN?"), "0.0");
 }
 
+// Asked for more than a subscriber takes, the flood holds back and counts what it could not send at the rate.
+TEST(DeviceServer, FloodReportsTheNotificationsItCouldNotSendAtTheRate)
+{
+    ServerOptions options;
+    options.floodRate = 1e7;
+    options.floodNames = {"MUTE"};
+    Simulator simulator(options);
+    RawLineClient client;
+    ASSERT_TRUE(simulator.Session(client));
+    ASSERT_TRUE(client.SendLine("MUTE!"));
+    EXPECT_TRUE(orvtest::WaitUntil([&] { return simulator.Server().FloodShortfall() > 0; }));
+    EXPECT_GT(simulator.Server().FloodCount(), 0u);
+}
+
 // The panel's own protocol classes against the simulator: the two sides of the protocol agree.
 TEST(DeviceServer, PanelSessionSubscribesReadsAndWrites)
 {
