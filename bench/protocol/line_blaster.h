@@ -208,7 +208,8 @@ ReaderWindow MeasureReader(const LineBlaster& blaster, const ThreadCpuClock& clo
     if (count == 0)
         return window;
     window.cpuUsPerLine = (clock.Ms() - cpu) * 1e3 / static_cast<double>(count);
-    window.blockedShare = static_cast<double>(blaster.BlockedNs() - blocked) / wallNs;
+    // A send under way when the window began may end inside it: at most the whole window.
+    window.blockedShare = std::min(1.0, static_cast<double>(blaster.BlockedNs() - blocked) / wallNs);
     window.ok = true;
     return window;
 }
