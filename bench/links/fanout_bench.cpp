@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "../protocol/line_blaster.h"
 #include "links/host.h"
 #include "links/host_list.h"
 #include "links/link_set.h"
-#include "../protocol/line_blaster.h"
 #include "links_bench.h"
 #include "protocol/orvanta_notify.h"
 
@@ -143,7 +143,8 @@ ReaderWindow BareChannelWindow(const std::string& lines, double seconds)
     {
         channel.Start();
         blaster.StartBlast();
-        window = MeasureReader(blaster, counter.clock, [&] { return counter.lines.load(); }, seconds);
+        window = MeasureReader(
+            blaster, counter.clock, [&] { return counter.lines.load(); }, seconds);
     }
     channel.GetClient().Disconnect();
     channel.Stop();
@@ -184,7 +185,8 @@ ReaderWindow LinksWindow(const std::string& lines, double seconds)
     if (host.ConnectHost())  // the peer answers "OK" to every subscription; the host thread is not needed
     {
         blaster.StartBlast();
-        window = MeasureReader(blaster, target.m_clock, [&] { return target.m_values.load(); }, seconds);
+        window = MeasureReader(
+            blaster, target.m_clock, [&] { return target.m_values.load(); }, seconds);
     }
     blaster.CloseConnection();
     sets.clear();
@@ -213,9 +215,10 @@ void PrintCapacityInTurns(int rounds, double seconds)
     }
     double load[2] = {0, 0};
     getloadavg(load, 2);
-    std::printf("\nCPU per line of the receive thread, program log, %d rounds in turns of %.1f s (load average %.2f "
-                "%.2f):\n",
-                rounds, seconds, load[0], load[1]);
+    std::printf(
+        "\nCPU per line of the receive thread, program log, %d rounds in turns of %.1f s (load average %.2f "
+        "%.2f):\n",
+        rounds, seconds, load[0], load[1]);
     std::printf("  channel to a bare handler (reference): %.3f us/line, the peer blocked %.0f %% of the time\n",
                 MedianOfWindows(bare), 100 * MedianOfWindows(bareBlocked));
     std::printf("  host and links to OnValue:             %.3f us/line, the peer blocked %.0f %% of the time\n",

@@ -175,9 +175,10 @@ BENCHMARK(PollCycle)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecon
 int main(int argc, char** argv)
 {
     RunBenchmarks(argc, argv);
-    std::printf("\nPoll cycle of %d poll-mode variables against a raw client's same batch of reads (floor), medians "
-                "of %d in turns (load average %.2f):\n",
-                kVariables, kCycles, g_load);
+    std::printf(
+        "\nPoll cycle of %d poll-mode variables against a raw client's same batch of reads (floor), medians "
+        "of %d in turns (load average %.2f):\n",
+        kVariables, kCycles, g_load);
     const char* const cases[] = {"values unchanged", "every value changed"};
     for (int changing = 0; changing < 2; ++changing)
     {
@@ -188,8 +189,9 @@ int main(int argc, char** argv)
                     figures.rawBatch, figures.cycle / figures.rawBatch);
     }
     if (g_roundTrip > 0)
-        std::printf("  single-variable round trip through the host, for scale: %.1f us (cycle / round trip %.2f, "
-                    "goal <= 10.00)\n",
-                    g_roundTrip, g_figures[0].cycle / g_roundTrip);
+        std::printf(
+            "  single-variable round trip through the host, for scale: %.1f us (cycle / round trip %.2f, "
+            "goal <= 10.00)\n",
+            g_roundTrip, g_figures[0].cycle / g_roundTrip);
     return 0;
 }

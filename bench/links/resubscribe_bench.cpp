@@ -4,8 +4,10 @@
 // one connection with its handshake (greeting, FORCEREPLY, login) plus one round trip, taken by a raw client in
 // turns with the figure. The host's thread is not started: the benchmark runs its poll cycle itself.
 //
-// A second case adds a delay before each answer of the device (the simulator's --delay): the simulator handles the
-// lines of a session one after the other, so there the floor is that delay times the number of answers.
+// Two more cases: 1 ms of latency on the device's side (the simulator's --latency: what arrives is handled 1 ms
+// later, once per batch, as over a slow network path), and a delay of 1 ms before each answer (--delay): the
+// simulator handles the lines of a session one after the other, so there the floor is that delay times the number
+// of answers.
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -26,9 +28,10 @@ struct Figures
 {
     double restartMs = 0, floorMs = 0, rawBatchMs = 0;
     int delayMs = 0;
+    int latencyMs = 0;
     std::string load;
 };
-Figures g_figures[2];
+Figures g_figures[3];  // neither, latency, answer delay
 
 std::string Variables()
 {
@@ -97,6 +100,7 @@ bool RawSubscriptionBatch(int port)
 void Resubscribe(benchmark::State& state)
 {
     const int delayMs = static_cast<int>(state.range(0));
+    const int latencyMs = static_cast<int>(state.range(1));
     const int samples = delayMs > 0 ? 3 : 21;
     CProgramLog log;
     devicesim::DeviceModel model;
@@ -105,6 +109,7 @@ void Resubscribe(benchmark::State& state)
     devicesim::ServerOptions options;
     options.meterPeriodMs = 0;
     options.answerDelayMs = delayMs;
+    options.latencyMs = latencyMs;
     devicesim::DeviceServer server(model, options);
     server.Start(error);
     CHostList hosts;
@@ -143,8 +148,9 @@ void Resubscribe(benchmark::State& state)
         state.SkipWithError("the links did not get their values back");
         return;
     }
-    Figures& figures = g_figures[delayMs > 0];
-    figures = {Median(restarts) / 1000, Median(floors) / 1000, Median(rawBatches) / 1000, delayMs, LoadAverage()};
+    Figures& figures = g_figures[delayMs > 0 ? 2 : latencyMs > 0 ? 1 : 0];
+    figures = {
+        Median(restarts) / 1000, Median(floors) / 1000, Median(rawBatches) / 1000, delayMs, latencyMs, LoadAverage()};
     sets.clear();
     hosts.Clear();
     state.counters["restart_ms"] = figures.restartMs;
@@ -152,7 +158,7 @@ void Resubscribe(benchmark::State& state)
     state.counters["raw_batch_ms"] = figures.rawBatchMs;
 }
 
-BENCHMARK(Resubscribe)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Resubscribe)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv)
@@ -165,17 +171,20 @@ int main(int argc, char** argv)
     {
         if (figures.floorMs <= 0)
             continue;
-        std::printf("  answer delay %d ms: restart %.2f ms, handshake plus one round trip (reference) %.2f ms, "
-                    "ratio %.2f (goal <= 4.00), load %s\n",
-                    figures.delayMs, figures.restartMs, figures.floorMs, figures.restartMs / figures.floorMs,
-                    figures.load.c_str());
-        std::printf("    a raw client's handshake plus the same subscription batch, every line read: %.2f ms, "
-                    "ratio %.2f\n",
-                    figures.rawBatchMs, figures.restartMs / figures.rawBatchMs);
+        std::printf(
+            "  latency %d ms, answer delay %d ms: restart %.2f ms, handshake plus one round trip "
+            "(reference) %.2f ms, ratio %.2f (goal <= 4.00%s), load %s\n",
+            figures.latencyMs, figures.delayMs, figures.restartMs, figures.floorMs, figures.restartMs / figures.floorMs,
+            figures.latencyMs > 0 ? "; restart < 50 ms" : "", figures.load.c_str());
+        std::printf(
+            "    a raw client's handshake plus the same subscription batch, every line read: %.2f ms, "
+            "ratio %.2f\n",
+            figures.rawBatchMs, figures.restartMs / figures.rawBatchMs);
         if (figures.delayMs > 0)
-            std::printf("    the simulator delays each answer in turn: %d answers cost at least %d ms (goal < 50 ms "
-                        "needs a delay per round trip, not per answer)\n",
-                        kVariables, kVariables * figures.delayMs);
+            std::printf(
+                "    the simulator delays each answer in turn: %d answers cost at least %d ms (goal < 50 ms "
+                "needs a delay per round trip, not per answer)\n",
+                kVariables, kVariables * figures.delayMs);
     }
     return 0;
 }

@@ -150,8 +150,7 @@ private:
             const auto start = std::chrono::steady_clock::now();
             const ssize_t sent = send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
             m_blockedNs += static_cast<std::uint64_t>(
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
-                    .count());
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
             if (sent <= 0)
                 return false;
             done += static_cast<std::size_t>(sent);
@@ -247,7 +246,8 @@ inline ReaderWindow CountNewlines(const std::string& lines, double seconds)
         }
     });
     blaster.StartBlast();
-    window = MeasureReader(blaster, clock, [&] { return count.load(); }, seconds);
+    window = MeasureReader(
+        blaster, clock, [&] { return count.load(); }, seconds);
     stop = true;
     shutdown(fd, SHUT_RDWR);
     reader.join();

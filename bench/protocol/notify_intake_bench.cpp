@@ -126,7 +126,8 @@ ReaderWindow ChannelWindow(const std::string& lines, double seconds)
     {
         channel.Start();
         blaster.StartBlast();
-        window = MeasureReader(blaster, counter.clock, [&] { return counter.lines.load(); }, seconds);
+        window = MeasureReader(
+            blaster, counter.clock, [&] { return counter.lines.load(); }, seconds);
     }
     channel.GetClient().Disconnect();
     channel.Stop();

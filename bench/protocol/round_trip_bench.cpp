@@ -105,8 +105,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nRound trip over %d exchanges of \"%s\", raw and channel in turns (load average %.2f):\n",
-                kExchanges, kCommand, g_load);
+    std::printf("\nRound trip over %d exchanges of \"%s\", raw and channel in turns (load average %.2f):\n", kExchanges,
+                kCommand, g_load);
     std::printf("  raw TCP ping-pong (floor):  p50 %.1f us  p99 %.1f us\n", g_raw.p50, g_raw.p99);
     std::printf("  RequestAndWait:             p50 %.1f us  p99 %.1f us\n", g_channel.p50, g_channel.p99);
     if (g_raw.p50 > 0)

@@ -218,9 +218,10 @@ void ReadInTurns(int rounds)
     std::printf("\nIn turns, median of %d rounds (load average %.2f %.2f):\n", rounds, load[0], load[1]);
     std::printf("  package read %.1f ms wall, plain zip read (reference) %.1f ms wall: ratio %.2f (goal <= 1.30)\n",
                 MedianOf(packageWall), MedianOf(zipWall), MedianOf(packageWall) / MedianOf(zipWall));
-    std::printf("  package read %.1f ms of process CPU, the work (zip read %.1f ms + decipher on one thread %.1f ms)"
-                " %.1f ms: ratio %.2f (goal <= 1.25)\n",
-                MedianOf(packageCpu), MedianOf(zipCpu), MedianOf(decipherCpu), work, MedianOf(packageCpu) / work);
+    std::printf(
+        "  package read %.1f ms of process CPU, the work (zip read %.1f ms + decipher on one thread %.1f ms)"
+        " %.1f ms: ratio %.2f (goal <= 1.25)\n",
+        MedianOf(packageCpu), MedianOf(zipCpu), MedianOf(decipherCpu), work, MedianOf(packageCpu) / work);
 }
 
 void Package(benchmark::State& state)

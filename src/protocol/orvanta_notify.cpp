@@ -117,8 +117,7 @@ void COrvantaNotify::WaitForSession()
     if (m_client.LoggedInConnection() != 0)
         return;
     const std::uint64_t seen = m_sessionStarts;
-    m_sessionSignal.wait_for(guard, std::chrono::milliseconds(kIdleSleepMs),
-                             [&] { return m_sessionStarts != seen; });
+    m_sessionSignal.wait_for(guard, std::chrono::milliseconds(kIdleSleepMs), [&] { return m_sessionStarts != seen; });
 }
 
 // Sorts the lines in the order received. A run of answers is queued under one hold of the answer lock and wakes

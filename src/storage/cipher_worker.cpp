@@ -5,7 +5,6 @@
 
 #include "storage/blow_fish.h"
 
-
 CCipherJob::CCipherJob(const CBlowFish& cipher, unsigned char* data, size_t size)
     : m_cipher(cipher),
       m_data(data),

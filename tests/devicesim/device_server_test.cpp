@@ -214,6 +214,18 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(client.Ask("FORCEREPLY"), "OK");
                       EXPECT_GE(ElapsedMs(start), 190);
                   }},
+        // A batch of commands waits once, not once per command.
+        FaultCase{"Latency", [](ServerOptions& o) { o.latencyMs = 200; },
+                  [](Simulator& s) {
+                      RawLineClient client;
+                      std::string greeting;
+                      ASSERT_TRUE(client.Connect(s.Port()) && client.ReadLine(greeting));
+                      const auto start = Clock::now();
+                      ASSERT_TRUE(client.SendRaw("FORCEREPLY\nFORCEREPLY\nFORCEREPLY\n"));
+                      EXPECT_EQ(ReadAll(client, 3), (std::vector<std::string>{"OK", "OK", "OK"}));
+                      EXPECT_GE(ElapsedMs(start), 190);
+                      EXPECT_LT(ElapsedMs(start), 590) << "the delay was taken per command";
+                  }},
         FaultCase{"IntermediateLines", [](ServerOptions& o) { o.plusLines = 2; },
                   [](Simulator& s) {
                       RawLineClient client;

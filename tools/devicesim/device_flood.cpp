@@ -90,8 +90,8 @@ void DeviceServer::NoteFloodShortfall(double rate, std::uint64_t sentInSecond, d
     const double asked = rate * seconds;
     if (static_cast<double>(sentInSecond) >= asked * 0.99)
         return;
-    const auto missing = static_cast<std::uint64_t>(asked) - std::min<std::uint64_t>(
-                                                                   sentInSecond, static_cast<std::uint64_t>(asked));
+    const auto missing =
+        static_cast<std::uint64_t>(asked) - std::min<std::uint64_t>(sentInSecond, static_cast<std::uint64_t>(asked));
     m_floodShortfall += missing;
     std::fprintf(stderr,
                  "varnekorvsim: the flood sent %llu of the %.0f notifications asked for in %.1f s (a subscriber "

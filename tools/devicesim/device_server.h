@@ -38,6 +38,7 @@ struct ServerOptions
     std::string login;     // "user,password" accepted; empty: any
     LoginMode loginMode = LoginMode::Accept;
     int answerDelayMs = 0;    // before every answer
+    int latencyMs = 0;        // before handling each chunk received, as a network path would delay it (0: none)
     int plusLines = 0;        // '+' lines before every answer
     int closeAfterLines = 0;  // close a session when it has sent this many lines (0: never)
     int garbageEvery = 0;     // a line of bytes that are not UTF-8 after every Nth answer (0: never)
