@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -118,7 +119,11 @@ private:
             const int fd = accept(m_listen, nullptr, nullptr);
             if (fd < 0)
                 return;
-            m_fd = fd;
+            {
+                std::lock_guard<std::mutex> guard(m_connectLock);
+                m_fd = fd;
+            }
+            m_connected.notify_all();
             SendLocked("READY\n");
             Answer(fd);
             StopBlast();
@@ -157,8 +162,14 @@ private:
         }
         return true;
     }
+    // The reader's connect may return before this peer has accepted it: the blast waits for the connection.
     void Blast()
     {
+        {
+            std::unique_lock<std::mutex> guard(m_connectLock);
+            if (!m_connected.wait_for(guard, std::chrono::seconds(5), [this] { return m_fd.load() >= 0; }))
+                return;
+        }
         while (m_blast && SendLocked(m_chunk))
             m_linesSent += m_linesPerChunk;
     }
@@ -169,6 +180,8 @@ private:
     std::uint64_t m_linesPerChunk = 0;
     std::mutex m_sendLock;  // one whole write at a time
     std::atomic<int> m_fd{-1};
+    std::mutex m_connectLock;  // with m_connected: the blast waits for the connection
+    std::condition_variable m_connected;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_blast{false};
     std::atomic<std::uint64_t> m_linesSent{0};
