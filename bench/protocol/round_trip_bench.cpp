@@ -1,10 +1,13 @@
 // Round trip of one read against the device simulator on loopback: the notification channel's RequestAndWait
-// beside a raw TCP client sending the same line to the same device (the floor), in the same run.
+// beside a raw TCP client sending the same line to the same device (the floor), taken in turns (one exchange of
+// each, again and again) so that a change of the machine's load weighs on both alike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <wx/init.h>
@@ -24,17 +27,10 @@ struct Percentiles
 };
 Percentiles g_raw, g_channel;
 
-Percentiles Measure(const std::function<bool()>& exchange)
+double g_load = 0;
+
+Percentiles Of(std::vector<double>& micros)
 {
-    std::vector<double> micros;
-    micros.reserve(kExchanges);
-    for (int i = 0; i < kExchanges; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (!exchange())
-            break;
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
     Percentiles result;
     if (micros.size() < static_cast<std::size_t>(kExchanges))
         return result;
@@ -42,6 +38,15 @@ Percentiles Measure(const std::function<bool()>& exchange)
     result.p50 = micros[micros.size() / 2];
     result.p99 = micros[micros.size() * 99 / 100];
     return result;
+}
+
+// The duration of one exchange in microseconds; negative when it failed.
+double Time(const std::function<bool()>& exchange)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!exchange())
+        return -1;
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Report(benchmark::State& state, const Percentiles& figures)
@@ -52,7 +57,7 @@ void Report(benchmark::State& state, const Percentiles& figures)
         state.SkipWithError("exchanges failed");
 }
 
-void RawPingPong(benchmark::State& state)
+void RoundTripsInTurns(benchmark::State& state)
 {
     BenchDevice device("GAIN_IN -3.5 range=-24;12 step=0.5\n");
     orvtest::RawLineClient client;
@@ -61,28 +66,37 @@ void RawPingPong(benchmark::State& state)
     client.ReadLine(line);
     client.Ask("FORCEREPLY");
     client.Ask("LOGIN guest,guest");
-    for (auto _ : state)
-        g_raw = Measure([&] { return client.Ask(kCommand) == "-3.5"; });
-    Report(state, g_raw);
-}
-
-void RequestAndWait(benchmark::State& state)
-{
-    BenchDevice device("GAIN_IN -3.5 range=-24;12 step=0.5\n");
     COrvantaNotify channel;
     channel.GetClient().Open("127.0.0.1", device.Port());
     channel.GetClient().Login("guest,guest");
     channel.Start();
     wxString answer;
+    std::vector<double> raw, ours;
+    raw.reserve(kExchanges);
+    ours.reserve(kExchanges);
     for (auto _ : state)
-        g_channel = Measure([&] { return channel.RequestAndWait(kCommand, &answer) && answer == "-3.5"; });
+    {
+        for (int i = 0; i < kExchanges; ++i)
+        {
+            const double rawMicros = Time([&] { return client.Ask(kCommand) == "-3.5"; });
+            const double ourMicros =
+                Time([&] { return channel.RequestAndWait(kCommand, &answer) && answer == "-3.5"; });
+            if (rawMicros < 0 || ourMicros < 0)
+                break;
+            raw.push_back(rawMicros);
+            ours.push_back(ourMicros);
+        }
+    }
+    getloadavg(&g_load, 1);
+    g_raw = Of(raw);
+    g_channel = Of(ours);
     Report(state, g_channel);
+    state.counters["raw_p50_us"] = g_raw.p50;
     channel.GetClient().Disconnect();
     channel.Stop();
 }
 
-BENCHMARK(RawPingPong)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(RequestAndWait)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RoundTripsInTurns)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv)
@@ -91,7 +105,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nRound trip over %d exchanges of \"%s\":\n", kExchanges, kCommand);
+    std::printf("\nRound trip over %d exchanges of \"%s\", raw and channel in turns (load average %.2f):\n", kExchanges,
+                kCommand, g_load);
     std::printf("  raw TCP ping-pong (floor):  p50 %.1f us  p99 %.1f us\n", g_raw.p50, g_raw.p99);
     std::printf("  RequestAndWait:             p50 %.1f us  p99 %.1f us\n", g_channel.p50, g_channel.p99);
     if (g_raw.p50 > 0)

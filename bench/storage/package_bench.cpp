@@ -1,7 +1,13 @@
 // Reading every entry of a package through CDir against reading the same files from a plain zip through CDir.
-// The project is a mix like a real one: incompressible images and compressible XML text. The ratio printed at
-// the end is the package's time over the zip's (goal: at most 1.3), in wall time: the package is deciphered
-// on two threads, whose CPU time is shown beside it.
+// The project is a mix like a real one: incompressible images and compressible XML text. After the registered
+// runs, the package and the zip are read in turns (one of each, again and again) so that a change of the machine's
+// load weighs on both alike; printed are the medians of each, in wall time (the package is deciphered on two
+// threads; goal: at most 1.3 x the zip) and in the process's CPU time against the work itself: the zip's read plus
+// deciphering the package's bytes on one thread (goal: at most 1.25 x), with the load average beside them.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +19,7 @@
 #include <wx/init.h>
 
 #include "bench_ratio.h"
+#include "storage/blow_fish.h"
 #include "storage/compile.h"
 #include "storage/container_types.h"
 #include "storage/dir.h"
@@ -134,6 +141,89 @@ void ReadAllEntries(benchmark::State& state, int type)
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
+// One read of every entry; false when one could not be read.
+bool ReadEntries(int type)
+{
+    Fixture& f = Project();
+    const CDir dir = CDir(f.root.string()).GetDir("Bench", type, true);
+    for (const wxString& file : f.files)
+    {
+        wxMemoryBuffer buffer;
+        if (!dir.OpenFile(file).ReadAll(buffer))
+            return false;
+    }
+    return true;
+}
+
+struct Sample
+{
+    double wallMs = 0, cpuMs = 0;
+};
+
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+template <typename Action>
+Sample Time(Action action)
+{
+    const double cpu = ProcessCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    if (!action())
+        return {};
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            ProcessCpuMs() - cpu};
+}
+
+double MedianOf(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Deciphers as many bytes as the package holds, on this thread: the deciphering's share of the work.
+bool DecipherPackageBytes()
+{
+    static std::vector<unsigned char> bytes(fs::file_size(Project().root / "Bench.darevirudu") / 8 * 8);
+    static const CBlowFish cipher;
+    cipher.Decrypt(bytes.data(), bytes.data(), bytes.size());
+    return true;
+}
+
+void ReadInTurns(int rounds)
+{
+    std::vector<double> packageWall, packageCpu, zipWall, zipCpu, decipherCpu;
+    for (int i = 0; i < rounds; ++i)
+    {
+        const Sample package = Time([] { return ReadEntries(Project().packageType); });
+        const Sample zip = Time([] { return ReadEntries(kContainerZip); });
+        const Sample decipher = Time(DecipherPackageBytes);
+        if (package.wallMs <= 0 || zip.wallMs <= 0)
+        {
+            std::printf("an entry could not be read\n");
+            return;
+        }
+        packageWall.push_back(package.wallMs);
+        packageCpu.push_back(package.cpuMs);
+        zipWall.push_back(zip.wallMs);
+        zipCpu.push_back(zip.cpuMs);
+        decipherCpu.push_back(decipher.cpuMs);
+    }
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    const double work = MedianOf(zipCpu) + MedianOf(decipherCpu);
+    std::printf("\nIn turns, median of %d rounds (load average %.2f %.2f):\n", rounds, load[0], load[1]);
+    std::printf("  package read %.1f ms wall, plain zip read (reference) %.1f ms wall: ratio %.2f (goal <= 1.30)\n",
+                MedianOf(packageWall), MedianOf(zipWall), MedianOf(packageWall) / MedianOf(zipWall));
+    std::printf(
+        "  package read %.1f ms of process CPU, the work (zip read %.1f ms + decipher on one thread %.1f ms)"
+        " %.1f ms: ratio %.2f (goal <= 1.25)\n",
+        MedianOf(packageCpu), MedianOf(zipCpu), MedianOf(decipherCpu), work, MedianOf(packageCpu) / work);
+}
+
 void Package(benchmark::State& state)
 {
     ReadAllEntries(state, Project().packageType);
@@ -161,5 +251,6 @@ int main(int argc, char** argv)
     CRatioReporter reporter({{"CDir/package", "CDir/zip", "goal: ratio <= 1.3"}}, CRatioReporter::kWallTime);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    ReadInTurns(15);
     return 0;
 }

@@ -4,7 +4,20 @@
 //            (goal: at most 25 ms and at most 12 x the memcpy of the composed image's bytes); beside it the same
 //            with a tiled middle, and the high-quality scaling of the middle alone: the toolkit's and the theme's own
 //            (CImageScaler, the same filter computed separably in floats)
+//
+// A memcpy of 8 MB stays in a large cache and runs far faster than any pass that reads two images and writes one,
+// so after those runs Paste and Prepare are also taken in turns (one run of each, again and again; medians of the
+// thread's CPU time) with a memory-bound floor over the same bytes: a vectorised byte-wise maximum that reads two
+// buffers of the image's bytes and writes one, at 1920 x 1080 and at 3840 x 2160.
 #include <benchmark/benchmark.h>
+#include <time.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include <cstdio>
 #include <cstring>
@@ -163,6 +176,75 @@ void PrintRatio(const std::map<std::string, double>& ms, const char* name, doubl
     std::printf("%-28s %9.3f ms   memcpy %7.3f ms   ratio %6.2f x (goal <= %.0f x)\n", name, figure->second,
                 reference->second, figure->second / reference->second, goal);
 }
+// The floor: out = max(a, b) byte by byte, 16 bytes at a time.
+void ByteMaximum(const unsigned char* a, const unsigned char* b, unsigned char* out, size_t size)
+{
+    size_t at = 0;
+#ifdef __SSE2__
+    for (; at + 16 <= size; at += 16)
+    {
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_max_epu8(left, right));
+    }
+#endif
+    for (; at < size; ++at)
+        out[at] = std::max(a[at], b[at]);
+}
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double CpuMs(const std::function<void()>& action)
+{
+    const double start = ThreadCpuMs();
+    action();
+    return ThreadCpuMs() - start;
+}
+
+double MedianOf(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+void FloorsInTurns(int width, int height, int rounds)
+{
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    std::vector<unsigned char> a(bytes, 3), b(bytes, 5);
+    const CImage source = Pattern(width, height, 1);
+    CImage dest = Pattern(width, height, 100);
+    const CBackground background = NineSlot(CBackground::MODE_STRETCH);
+    std::vector<double> floor, paste, prepare;
+    for (int i = 0; i < rounds; ++i)
+    {
+        floor.push_back(CpuMs([&] {
+            ByteMaximum(a.data(), b.data(), b.data(), bytes);
+            benchmark::DoNotOptimize(b.data());
+        }));
+        paste.push_back(CpuMs([&] {
+            dest.Paste(source, 0, 0);
+            benchmark::DoNotOptimize(dest.GetData());
+        }));
+        prepare.push_back(CpuMs([&] {
+            CBackground copy = background;
+            copy.Prepare(0, 0, width, height, true);
+            benchmark::DoNotOptimize(copy.GetComposedImage().GetData());
+        }));
+    }
+    double load = 0;
+    getloadavg(&load, 1);
+    const double reference = MedianOf(floor);
+    std::printf("\n%d x %d, in turns, median CPU of %d rounds (load average %.2f):\n", width, height, rounds, load);
+    std::printf("  byte-wise maximum of two buffers of the image's bytes into one (floor): %.3f ms\n", reference);
+    std::printf("  Paste alpha onto alpha: %.3f ms, ratio %.2f\n", MedianOf(paste), MedianOf(paste) / reference);
+    std::printf("  Prepare nine-slot, stretched middle: %.3f ms, ratio %.2f\n", MedianOf(prepare),
+                MedianOf(prepare) / reference);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -181,5 +263,7 @@ int main(int argc, char** argv)
     PrintRatio(reporter.m_ms, "ScaleMiddleStripHighQuality", 12);
     PrintRatio(reporter.m_ms, "ScaleMiddleStripOwnFilter", 12);
     benchmark::Shutdown();
+    FloorsInTurns(1920, 1080, 9);
+    FloorsInTurns(3840, 2160, 5);
     return 0;
 }

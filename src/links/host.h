@@ -144,6 +144,10 @@ private:
     void SubscribeAll();
     bool LinkVariable(const wxString& name, CVariableRecord& record);
     bool ReadPollVariable(const wxString& name, CVariableRecord& record, std::uint64_t session);
+    void SubscribeBatch();
+    void ReadPollVariables(const std::vector<std::size_t>& indexes);
+    bool StorePollAnswer(const wxString& name, CVariableRecord& record, const wxString& answer);
+    void FailLink(const wxString& name, CVariableRecord& record, std::uint64_t session);
     bool LinkLost(CVariableRecord& record, std::uint64_t session);
     bool AttachLink(const wxString& name, COrvLinkBase* link);
     CVariableRecord* FindRecord(const wxString& upperName);

@@ -64,7 +64,7 @@ CHost::Session CHost::OpenSession()
     LogVerbose5("Host %s starting...", m_alias);
     if (!m_channel.IsRunning())
         m_channel.Start();
-    m_channel.RestartIdleClock();  // the login answer was the last line received
+    m_channel.NoteSessionStarted();  // the login answer was the last line received
     LogVerbose5("Host %s connected !", m_alias);
     m_connectedOnce = true;
     m_sessionUp = true;
@@ -117,6 +117,8 @@ bool CHost::EnsureConnected()
     return ConnectHost() && IsUsable();
 }
 
+// Every variable is subscribed in one batch, and the ones the device will only have read are read in a second
+// one: after a reconnect the controls get their values back within two round trips, however many there are.
 // Notifications sent meanwhile, typically the current values of the variables just subscribed, are held back and
 // delivered afterwards on this thread, in order.
 void CHost::SubscribeAll()
@@ -124,13 +126,80 @@ void CHost::SubscribeAll()
     HoldAsync();
     {
         std::lock_guard<std::mutex> guard(m_varsLock);
-        for (const auto& entry : m_vars)
-        {
-            if (!LinkVariable(entry.first, *entry.second))
-                wxLogError("Can not get variable '%s' value", entry.first);
-        }
+        std::lock_guard<std::recursive_mutex> connection(m_connectionLock);
+        if (IsUsable() && !m_vars.empty())
+            SubscribeBatch();
     }
     ReleaseAsync();
+}
+
+// Variables and connection locks held. Handles the answers in order as one LinkVariable per variable would: the
+// first variable without an answer loses its value and ends the session, those after it are left for the next
+// session.
+void CHost::SubscribeBatch()
+{
+    m_pollList.reset();
+    wxString batch;
+    std::vector<wxString> names;
+    names.reserve(m_vars.size());
+    for (const auto& entry : m_vars)
+    {
+        names.push_back(entry.first);
+        batch += entry.first + "!\n";
+    }
+    std::vector<wxString> answers;
+    std::uint64_t session = 0;
+    const bool sent = ExchangeBatch(batch, names, answers, session);
+    std::vector<std::size_t> refused;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+    {
+        CVariableRecord& record = *m_vars[i].second;
+        record.m_hasValue = false;
+        record.m_linked = !IsRefusal(answers[i]);
+        record.m_pollMode = !record.m_linked;
+        if (!record.m_linked)
+            refused.push_back(i);
+    }
+    if (!sent || answers.size() < names.size())
+    {
+        LogVerbose4("[%s] LinkVariable for %s failed", m_alias, names[answers.size()]);
+        FailLink(names[answers.size()], *m_vars[answers.size()].second, session);
+    }
+    if (!refused.empty() && IsUsable())
+        ReadPollVariables(refused);
+}
+
+// Variables and connection locks held. Reads the variables whose subscription was refused, in one batch; each
+// answered one is in poll mode from now on.
+void CHost::ReadPollVariables(const std::vector<std::size_t>& indexes)
+{
+    wxString batch;
+    std::vector<wxString> names;
+    for (std::size_t index : indexes)
+    {
+        names.push_back(m_vars[index].first);
+        batch += m_vars[index].first + "?\n";
+    }
+    std::vector<wxString> answers;
+    std::uint64_t session = 0;
+    const bool sent = ExchangeBatch(batch, names, answers, session);
+    for (std::size_t i = 0; i < answers.size(); ++i)
+    {
+        if (!StorePollAnswer(names[i], *m_vars[indexes[i]].second, answers[i]))
+            wxLogError("Can not get variable '%s' value", names[i]);
+    }
+    if (!sent || answers.size() < names.size())
+    {
+        LogVerbose4("[%s] LinkVariable (poll) for %s failed", m_alias, names[answers.size()]);
+        FailLink(names[answers.size()], *m_vars[indexes[answers.size()]].second, session);
+    }
+}
+
+// The first variable of a batch whose exchange failed in transport.
+void CHost::FailLink(const wxString& name, CVariableRecord& record, std::uint64_t session)
+{
+    LinkLost(record, session);
+    wxLogError("Can not get variable '%s' value", name);
 }
 
 // Variables lock held.
@@ -168,6 +237,13 @@ bool CHost::ReadPollVariable(const wxString& name, CVariableRecord& record, std:
         LogVerbose4("[%s] LinkVariable (poll) for %s failed", m_alias, name);
         return LinkLost(record, session);
     }
+    return StorePollAnswer(name, record, answer);
+}
+
+// The answer to the read of a variable whose subscription was refused: a value puts it in poll mode, a refusal
+// leaves it without one. False on a refusal.
+bool CHost::StorePollAnswer(const wxString& name, CVariableRecord& record, const wxString& answer)
+{
     if (IsRefusal(answer))
     {
         LogVerbose4("[%s] LinkVariable (poll) for %s failed (%s)", m_alias, name, answer);

@@ -58,7 +58,7 @@ int COrvantaNotify::Execute()
         const std::uint64_t connection = m_client.LoggedInConnection();
         if (connection == 0)
         {
-            wxThread::Sleep(kIdleSleepMs);
+            WaitForSession();
             continue;
         }
         ReceiveOne(connection);
@@ -98,6 +98,26 @@ std::chrono::steady_clock::time_point COrvantaNotify::GetLastReceived() const
 void COrvantaNotify::RestartIdleClock()
 {
     m_lastReceived.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+void COrvantaNotify::NoteSessionStarted()
+{
+    RestartIdleClock();
+    std::lock_guard<std::mutex> guard(m_sessionLock);
+    ++m_sessionStarts;
+    m_sessionSignal.notify_all();
+}
+
+// Waits until the owner logs a session in, or kIdleSleepMs at most (a stop is seen within that time). The session
+// is looked for under the lock that NoteSessionStarted takes after the login, so a login is never missed: the
+// answers to the session's first commands are read as soon as they arrive, not up to kIdleSleepMs later.
+void COrvantaNotify::WaitForSession()
+{
+    std::unique_lock<std::mutex> guard(m_sessionLock);
+    if (m_client.LoggedInConnection() != 0)
+        return;
+    const std::uint64_t seen = m_sessionStarts;
+    m_sessionSignal.wait_for(guard, std::chrono::milliseconds(kIdleSleepMs), [&] { return m_sessionStarts != seen; });
 }
 
 // Sorts the lines in the order received. A run of answers is queued under one hold of the answer lock and wakes

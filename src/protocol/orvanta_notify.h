@@ -66,8 +66,11 @@ public:
     // When the last line of any kind (answer, notification, intermediate line) was received, or the clock was last
     // restarted: how long the device has been silent. Any thread.
     std::chrono::steady_clock::time_point GetLastReceived() const;
-    // Restarts that clock; the owner does so when a new session begins. Any thread.
+    // Restarts that clock. Any thread.
     void RestartIdleClock();
+    // The owner has logged a new session in: restarts the idle clock and wakes the receive thread at once, which
+    // otherwise looks for a session only every kIdleSleepMs. Any thread.
+    void NoteSessionStarted();
 
 protected:
     int Execute() override;
@@ -90,6 +93,7 @@ private:
     void SignalAnswers();
     void PushAsync(const wxString& line);
     void DiscardLateAnswers();
+    void WaitForSession();
 
     // Set before Start, read by the receive thread and by threads releasing holding.
     void* m_asyncContext = nullptr;
@@ -105,6 +109,10 @@ private:
     std::deque<wxString> m_held;
     std::atomic<bool> m_hold{false};  // written under the answer lock; read without it by the receive thread
     std::uint64_t m_signals = 0;      // counts broadcasts, so that a waiter tells a real one from a spurious wake-up
+
+    std::mutex m_sessionLock;  // guards m_sessionStarts
+    std::condition_variable m_sessionSignal;
+    std::uint64_t m_sessionStarts = 0;
 
     std::atomic<int> m_answerTimeout{kAnswerTimeoutMs};
     std::atomic<std::chrono::steady_clock::rep> m_lastReceived;  // ticks of the steady clock

@@ -1,32 +1,9 @@
 #include "storage/cipher_worker.h"
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 
 #include "storage/blow_fish.h"
-
-namespace
-{
-// Waits that are about to end are spun out instead of slept through: putting a thread to sleep and waking it
-// costs tens of microseconds (more on a virtual machine), as much as deciphering a piece.
-const std::chrono::microseconds kPieceSpin(100);
-const std::chrono::microseconds kIdleSpin(250);
-
-// True once `ready` holds, false when it did not within `limit`. Yields the processor meanwhile.
-template <typename Ready>
-bool SpinUntil(Ready ready, std::chrono::microseconds limit)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!ready())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-}  // namespace
 
 CCipherJob::CCipherJob(const CBlowFish& cipher, unsigned char* data, size_t size)
     : m_cipher(cipher),
@@ -67,9 +44,11 @@ bool CCipherJob::IsDone(size_t piece) const
 }
 
 // The piece is in the helper's hands, so it is done within a piece's time unless the helper lost its processor.
+// Sleeping on the condition costs a wake-up; spinning for it instead burnt a processor that the helper itself may
+// need on a machine with two.
 void CCipherJob::WaitUntilDone(size_t piece)
 {
-    if (SpinUntil([&] { return IsDone(piece); }, kPieceSpin))
+    if (IsDone(piece))
         return;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_progress.wait(lock, [&] { return IsDone(piece); });
@@ -172,19 +151,16 @@ void CCipherWorker::Post(std::shared_ptr<CCipherJob> job)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_back(std::move(job));
-        m_queued.store(m_queue.size(), std::memory_order_release);
     }
     m_wake.notify_one();
 }
 
 // Helper thread: works through the jobs in the order they came. A job its owner has finished or cancelled in
-// the meantime has no piece left to start and is dropped at once. While a reader goes through a package the
-// jobs follow each other closely, so the helper stays awake a little while between them.
+// the meantime has no piece left to start and is dropped at once. Between jobs the helper sleeps on the queue.
 void CCipherWorker::Run()
 {
     while (true)
     {
-        SpinUntil([this] { return m_queued.load(std::memory_order_acquire) > 0; }, kIdleSpin);
         std::shared_ptr<CCipherJob> job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -193,7 +169,6 @@ void CCipherWorker::Run()
                 return;
             job = std::move(m_queue.front());
             m_queue.pop_front();
-            m_queued.store(m_queue.size(), std::memory_order_release);
         }
         job->Help();
     }

@@ -87,7 +87,6 @@ private:
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<CCipherJob>> m_queue;  // guarded by m_mutex
     bool m_stop = false;                              // guarded by m_mutex
-    std::atomic<size_t> m_queued{0};                  // the queue's length, for looking without the lock
     // Never logs, so it needs no log target of its own.
     std::thread m_thread;
 };

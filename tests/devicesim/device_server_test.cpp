@@ -214,6 +214,18 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(client.Ask("FORCEREPLY"), "OK");
                       EXPECT_GE(ElapsedMs(start), 190);
                   }},
+        // A batch of commands waits once, not once per command.
+        FaultCase{"Latency", [](ServerOptions& o) { o.latencyMs = 200; },
+                  [](Simulator& s) {
+                      RawLineClient client;
+                      std::string greeting;
+                      ASSERT_TRUE(client.Connect(s.Port()) && client.ReadLine(greeting));
+                      const auto start = Clock::now();
+                      ASSERT_TRUE(client.SendRaw("FORCEREPLY\nFORCEREPLY\nFORCEREPLY\n"));
+                      EXPECT_EQ(ReadAll(client, 3), (std::vector<std::string>{"OK", "OK", "OK"}));
+                      EXPECT_GE(ElapsedMs(start), 190);
+                      EXPECT_LT(ElapsedMs(start), 590) << "the delay was taken per command";
+                  }},
         FaultCase{"IntermediateLines", [](ServerOptions& o) { o.plusLines = 2; },
                   [](Simulator& s) {
                       RawLineClient client;
@@ -395,6 +407,20 @@ TEST(DeviceServer, FloodHoldsBackForAClientThatDoesNotRead)
     RawLineClient other;
     ASSERT_TRUE(simulator.Session(other));
     EXPECT_EQ(other.Ask("GAIN_IN?"), "0.0");
+}
+
+// Asked for more than a subscriber takes, the flood holds back and counts what it could not send at the rate.
+TEST(DeviceServer, FloodReportsTheNotificationsItCouldNotSendAtTheRate)
+{
+    ServerOptions options;
+    options.floodRate = 1e7;
+    options.floodNames = {"MUTE"};
+    Simulator simulator(options);
+    RawLineClient client;
+    ASSERT_TRUE(simulator.Session(client));
+    ASSERT_TRUE(client.SendLine("MUTE!"));
+    EXPECT_TRUE(orvtest::WaitUntil([&] { return simulator.Server().FloodShortfall() > 0; }));
+    EXPECT_GT(simulator.Server().FloodCount(), 0u);
 }
 
 // The panel's own protocol classes against the simulator: the two sides of the protocol agree.

@@ -55,10 +55,13 @@ TEST_F(HostTest, RefusedSubscriptionIsReadByPollingInOneBatch)
     ScriptedPeer peer;
     peer.Reply("FORCEREPLY", "OK")
         .Reply("LOGIN guest,guest", "OK")
-        .Reply("LEVEL!", "*LEVEL can not be subscribed")
-        .Reply("LEVEL?", "5")
-        .Reply("TEMP!", "*TEMP can not be subscribed")
-        .Reply("TEMP?", "40")
+        // The subscriptions, then the reads of the refused ones, each arrive as one batch.
+        .Expect("LEVEL!")
+        .Expect("TEMP!")
+        .Send("*LEVEL can not be subscribed\n*TEMP can not be subscribed\n")
+        .Expect("LEVEL?")
+        .Expect("TEMP?")
+        .Send("5\n40\n")
         // Both reads arrive before the first answer: the cycle sends them as one batch.
         .Expect("LEVEL?")
         .Expect("TEMP?")
@@ -72,6 +75,60 @@ TEST_F(HostTest, RefusedSubscriptionIsReadByPollingInOneBatch)
     EXPECT_TRUE(Shows(temp, "41"));
     EXPECT_TRUE(peer.WaitScriptDone()) << peer.Errors();
     EXPECT_TRUE(m_log.Contains("[A] variable LEVEL is in poll mode", LOG_VERBOSE4)) << m_log.Dump();
+}
+
+// A session subscribes every variable in one batch, whatever the device answers to each: the answers are matched
+// to their variables in order, a refused one is read in a second batch, one the device does not know at all is
+// reported and leaves the others alone.
+TEST_F(HostTest, SessionSubscribesEveryVariableInOneBatch)
+{
+    ScriptedPeer peer;
+    peer.Reply("FORCEREPLY", "OK")
+        .Reply("LOGIN guest,guest", "OK")
+        .Expect("GAIN!")
+        .Expect("BAD!")
+        .Expect("LEVEL!")
+        .Expect("MUTE!")
+        .Send("OK\n*unknown BAD\n*LEVEL can not be subscribed\nOK\n!GAIN=1.5\n!MUTE=1\n")
+        .Expect("BAD?")
+        .Expect("LEVEL?")
+        .Send("*unknown BAD\n-20\n");
+    peer.Start();
+    LoadHost(peer.Port());
+    LinkedElement& links =
+        Link("<link variable='GAIN'/><link variable='BAD'/><link variable='LEVEL'/><link variable='MUTE'/>");
+    ASSERT_TRUE(Host().ConnectHost());  // the session's start only, without the host thread's poll cycles
+    const std::vector<std::string> expected = {"1.5", "<none>", "-20", "1"};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return linktest::ValueOf(links.Link(i)) == expected[i]; }))
+            << "link " << i << ": " << linktest::ValueOf(links.Link(i)) << "\n"
+            << m_log.Dump();
+    }
+    EXPECT_TRUE(peer.WaitScriptDone()) << peer.Errors();
+    EXPECT_TRUE(m_log.Contains("Can not get variable 'BAD' value", wxLOG_Error)) << m_log.Dump();
+    EXPECT_EQ(m_log.Count("Can not get variable"), 1) << m_log.Dump();
+    EXPECT_TRUE(m_log.Contains("[A] variable LEVEL is in poll mode", LOG_VERBOSE4)) << m_log.Dump();
+}
+
+// The device closes in the middle of the subscriptions' answers: the variable without an answer loses its value,
+// and the next session subscribes them all again.
+TEST_F(HostTest, SubscriptionBatchCutShortIsTakenUpByTheNextSession)
+{
+    ScriptedPeer peer;
+    peer.Reply("FORCEREPLY", "OK")
+        .Reply("LOGIN guest,guest", "OK")
+        .Expect("GAIN!")
+        .Expect("MUTE!")
+        .Send("OK\n!GAIN=2.0\n")
+        .Close();
+    peer.StartEveryConnection();
+    LoadHost(peer.Port());
+    LinkedElement& links = Link("<link variable='GAIN'/><link variable='MUTE'/>");
+    m_hosts.StartAll();
+    EXPECT_TRUE(WaitUntil([&] { return peer.Connections() >= 2; })) << m_log.Dump();
+    EXPECT_TRUE(m_log.WaitFor("Can not get variable 'MUTE' value")) << m_log.Dump();
+    EXPECT_EQ(linktest::ValueOf(links.Link(1)), "<none>");
 }
 
 TEST_F(HostTest, MixedCaseNamesShareOneRecordSubscribedInUpperCase)

@@ -83,10 +83,28 @@ bool DeviceServer::FloodBlocked()
     return !anyone;
 }
 
+// Once a second, at a given rate: the notifications asked for and not sent in that second, because a subscriber
+// lagged (the flood held back) or the device itself could not produce them as fast. Counted and reported.
+void DeviceServer::NoteFloodShortfall(double rate, std::uint64_t sentInSecond, double seconds)
+{
+    const double asked = rate * seconds;
+    if (static_cast<double>(sentInSecond) >= asked * 0.99)
+        return;
+    const auto missing =
+        static_cast<std::uint64_t>(asked) - std::min<std::uint64_t>(sentInSecond, static_cast<std::uint64_t>(asked));
+    m_floodShortfall += missing;
+    std::fprintf(stderr,
+                 "varnekorvsim: the flood sent %llu of the %.0f notifications asked for in %.1f s (a subscriber "
+                 "lagged or the device could not keep up)\n",
+                 static_cast<unsigned long long>(sentInSecond), asked, seconds);
+}
+
 void DeviceServer::FloodLoop(double rate, std::vector<std::string> names)
 {
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
+    auto secondStart = start;
+    std::uint64_t secondSent = 0;
     std::uint64_t sent = 0;
     std::size_t next = 0;
     std::vector<VariableSpec> variables(names.size());
@@ -95,6 +113,13 @@ void DeviceServer::FloodLoop(double rate, std::vector<std::string> names)
     std::vector<std::uint64_t> changes(names.size(), 1);
     while (!m_floodStop && !m_stop)
     {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - secondStart).count();
+        if (rate > 0 && elapsed >= 1.0)
+        {
+            NoteFloodShortfall(rate, sent - secondSent, elapsed);
+            secondStart = Clock::now();
+            secondSent = sent;
+        }
         std::uint64_t due = sent + 256;
         if (rate > 0)
             due = static_cast<std::uint64_t>(rate * std::chrono::duration<double>(Clock::now() - start).count());

@@ -38,6 +38,7 @@ struct ServerOptions
     std::string login;     // "user,password" accepted; empty: any
     LoginMode loginMode = LoginMode::Accept;
     int answerDelayMs = 0;    // before every answer
+    int latencyMs = 0;        // before handling each chunk received, as a network path would delay it (0: none)
     int plusLines = 0;        // '+' lines before every answer
     int closeAfterLines = 0;  // close a session when it has sent this many lines (0: never)
     int garbageEvery = 0;     // a line of bytes that are not UTF-8 after every Nth answer (0: never)
@@ -84,6 +85,9 @@ public:
     void StopFlood();
     // Notifications sent by the flood so far.
     std::uint64_t FloodCount() const { return m_floodCount.load(); }
+    // Notifications a flood at a given rate was asked for and could not send in time (a subscriber lagged, or the
+    // device could not produce them as fast); each second that falls short is also reported on standard error.
+    std::uint64_t FloodShortfall() const { return m_floodShortfall.load(); }
     // Freezes every current session now: it stops reading and writing without closing, for forMs (0: until it is
     // closed).
     void Freeze(int forMs);
@@ -113,6 +117,7 @@ private:
     void MeterLoop();
     void FloodLoop(double rate, std::vector<std::string> names);
     bool FloodBlocked();
+    void NoteFloodShortfall(double rate, std::uint64_t sentInSecond, double seconds);
     std::vector<std::shared_ptr<DeviceSession>> Sessions();
 
     DeviceModel& m_model;
@@ -135,6 +140,7 @@ private:
     std::thread m_floodThread;
     std::atomic<bool> m_floodStop{false};
     std::atomic<std::uint64_t> m_floodCount{0};
+    std::atomic<std::uint64_t> m_floodShortfall{0};
     std::atomic<std::uint64_t> m_reads{0};
 
     std::mutex m_waitLock;  // lets the background loops sleep until stopped

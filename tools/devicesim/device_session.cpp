@@ -240,6 +240,9 @@ void DeviceSession::ReadLoop()
         // What arrives while frozen is handled only when the session comes back.
         if (got <= 0 || !WaitWhileFrozen())
             break;
+        // A network path delays what arrives, not each answer: a batch of commands costs the delay once.
+        if (m_server.Options().latencyMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_server.Options().latencyMs));
         pending.append(chunk, static_cast<std::size_t>(got));
         HoldWrites(true);
         HandleLines(pending, scanned, discarding);

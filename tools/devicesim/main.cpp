@@ -21,6 +21,7 @@ const char kUsage[] =
     "  --max-sessions N     refuse connections beyond N open sessions (default 256)\n"
     "fault injection:\n"
     "  --delay MS           wait before every answer\n"
+    "  --latency MS         wait before handling what arrives (once per batch of commands, as a network path)\n"
     "  --no-greeting        do not send READY on connection\n"
     "  --plus N             send N '+' lines before every answer\n"
     "  --close-after N      close a session when it has sent N lines\n"
@@ -73,6 +74,8 @@ bool ApplyNumber(const std::string& option, const char* text, devicesim::ServerO
         options.meterPeriodMs = value;
     else if (option == "--delay" && value >= 0)
         options.answerDelayMs = value;
+    else if (option == "--latency" && value >= 0)
+        options.latencyMs = value;
     else if (option == "--plus" && value >= 0)
         options.plusLines = value;
     else if (option == "--close-after" && value >= 0)
