@@ -52,13 +52,13 @@ TEST_F(LivenessTest, FrozenDeviceIsFoundLostWithinIdleLimitAndAnswerTimeout)
     const auto frozen = Clock::now();
     m_device.Server().Freeze(0);
     const auto bound = std::chrono::milliseconds(kIdleMs + kAnswerMs + kPollMs + 250);
-    ASSERT_TRUE(WaitUntil([&] { return links.Text() == "<none>"; }, bound + std::chrono::seconds(5))) << m_log.Dump();
+    // The element is told that its values are gone; the host reconnects at once afterwards (only the old session
+    // is frozen), so the values may already be back by the time the test looks at them.
+    ASSERT_TRUE(WaitUntil([&] { return links.Target().Count("error") >= 1; }, bound + std::chrono::seconds(5)))
+        << m_log.Dump();
     const long elapsed = ElapsedMs(frozen);
     EXPECT_LE(elapsed, bound.count()) << m_log.Dump();
     EXPECT_GE(elapsed, kAnswerMs) << "the probe waits one answer time-out";
-    EXPECT_EQ(linktest::ValueOf(links.Link(0)), "<none>");
-    EXPECT_EQ(linktest::ValueOf(links.Link(1)), "<none>");
-    EXPECT_GE(links.Target().Count("error"), 1);
 
     // A new session works: the host reconnects, subscribes again and the values return.
     ASSERT_TRUE(WaitUntil([&] { return m_log.Count("Host A connected !") == 2; })) << m_log.Dump();
