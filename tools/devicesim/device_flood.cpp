@@ -14,6 +14,7 @@ namespace
 {
 // A flood waits while a subscriber has this much still to send, so that it measures delivery, not queueing.
 constexpr std::size_t kFloodHighWater = 1024 * 1024;
+constexpr std::uint64_t kFloodBurst = 4096;  // notifications sent between two looks at the clock and the backlog
 // A variable with a fractional range walks it in this many steps.
 constexpr std::uint64_t kFractionSteps = 100;
 
@@ -137,6 +138,9 @@ void DeviceServer::FloodLoop(double rate, std::vector<std::string> names)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
+        // At most a short burst per turn, so that the backlog and the once-a-second count are looked at often
+        // even when the device is far behind its rate.
+        due = std::min(due, sent + kFloodBurst);
         for (; sent < due && !m_floodStop; ++sent)
         {
             m_model.Change(names[next], FloodValue(variables[next], changes[next]++, sent));
