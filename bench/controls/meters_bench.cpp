@@ -39,6 +39,7 @@
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include "../ui/bench_toolkit.h"
 #include "controls/command_ids.h"
 #include "controls/control_host.h"
 #include "controls/control_kinds.h"
@@ -344,14 +345,8 @@ BENCHMARK(Subscribed)->Name("Meters/Subscribed")->Iterations(1)->UseRealTime()->
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "cannot start the toolkit (is there a display? run under xvfb-run -a)\n");
+    if (!uibench::StartToolkit(argc, argv))
         return 1;
-    }
-    wxInitAllImageHandlers();
-    AllocateCommandIds();
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::SetLogLevel(wxLOG_Warning);
     char pattern[] = "/tmp/orvbench-XXXXXX";

@@ -17,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "bench_toolkit.h"
 #include "bench_ratio.h"
 #include "bench_theme.h"
 #include "controls/command_ids.h"
@@ -118,14 +119,8 @@ BENCHMARK(ParseAndExpand)->Name("Xml/ParseAndExpand")->Unit(benchmark::kMillisec
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "cannot start the toolkit (is there a display? run under xvfb-run -a)\n");
+    if (!uibench::StartToolkit(argc, argv))
         return 1;
-    }
-    wxInitAllImageHandlers();
-    AllocateCommandIds();
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::SetLogLevel(wxLOG_Error);  // a loaded project logs nothing else worth timing
     char pattern[] = "/tmp/orvbench-XXXXXX";

@@ -13,6 +13,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "bench_toolkit.h"
 #include "bench_ratio.h"
 #include "controls/command_ids.h"
 #include "storage/dir.h"
@@ -57,14 +58,8 @@ BENCHMARK(FullPaint)->Name("Keypad/FullPaint")->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "cannot start the toolkit (is there a display? run under xvfb-run -a)\n");
+    if (!uibench::StartToolkit(argc, argv))
         return 1;
-    }
-    wxInitAllImageHandlers();
-    AllocateCommandIds();
     CStyleRegistry::Create()->LoadStyleDirectory(CDir(wxString(ORV_THEMES_DIR) + "/varnek"));
     auto* parent = new wxFrame(nullptr, wxID_ANY, "bench");
     g_keypad = new CPasswordDlg(parent);

@@ -33,6 +33,7 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
+#include "bench_toolkit.h"
 #include "../links/links_bench.h"
 #include "bench_theme.h"
 #include "controls/base_ctrl.h"
@@ -374,14 +375,8 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     PrepareDisplayToolkit();  // as the program starts the toolkit
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "cannot start the toolkit (is there a display? run under xvfb-run -a)\n");
+    if (!uibench::StartToolkit(argc, argv))
         return 1;
-    }
-    wxInitAllImageHandlers();
-    AllocateCommandIds();
     char pattern[] = "/tmp/orvbench-XXXXXX";
     const fs::path top = mkdtemp(pattern);
     uibench::WriteTheme(top / "themes" / "varnek");
