@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <wx/font.h>
@@ -151,7 +152,20 @@ bool StartRedirection(CRedirection& redirection, wxEvtHandler* window)
     redirection.pipeRead = data[0];
     redirection.wakeRead = wake[0];
     redirection.wakeWrite = wake[1];
-    redirection.reader = std::thread(ReadPipe, data[0], wake[0], redirection.savedError, window);
+    // A thread that cannot be started must not throw out of here: standard error goes back and the console
+    // opens without the redirection.
+    try
+    {
+        redirection.reader = std::thread(ReadPipe, data[0], wake[0], redirection.savedError, window);
+    }
+    catch (const std::system_error&)
+    {
+        dup2(redirection.savedError, STDERR_FILENO);
+        for (int fd : {data[0], wake[0], wake[1], redirection.savedError})
+            close(fd);
+        redirection.pipeRead = redirection.wakeRead = redirection.wakeWrite = redirection.savedError = -1;
+        return false;
+    }
     return true;
 }
 
