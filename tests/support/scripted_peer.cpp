@@ -1,12 +1,11 @@
 #include "support/scripted_peer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+
+#include "support/loopback.h"
 
 namespace orvtest
 {
@@ -14,35 +13,11 @@ namespace
 {
 constexpr int kSliceMs = 20;
 constexpr int kExpectTimeoutMs = 5000;
-
-bool SendAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        ssize_t sent = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        done += static_cast<std::size_t>(sent);
-    }
-    return true;
-}
 }  // namespace
 
 ScriptedPeer::ScriptedPeer()
 {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    listen(m_listen, 64);
-    socklen_t length = sizeof(address);
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
+    m_listen = ListenOnLoopback(64, m_port);
 }
 
 ScriptedPeer::~ScriptedPeer()
@@ -109,10 +84,7 @@ void ScriptedPeer::Serve()
     bool first = true;
     while (!m_stop)
     {
-        pollfd entry = {m_listen, POLLIN, 0};
-        if (poll(&entry, 1, kSliceMs) <= 0)
-            continue;
-        int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        int fd = AcceptWithin(m_listen, kSliceMs);
         if (fd < 0)
             continue;
         ++m_connections;
@@ -184,32 +156,21 @@ bool ScriptedPeer::RunScript(int fd, std::string& pending)
     return true;
 }
 
+// As ReadLineWithin, in slices so that a stop is seen, and recording the line.
 bool ScriptedPeer::ReadLine(int fd, std::string& pending, std::string& line, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;)
+    while (!TakeLine(pending, line))
     {
-        std::size_t lf = pending.find('\n');
-        if (lf != std::string::npos)
-        {
-            line = pending.substr(0, lf);
-            pending.erase(0, lf + 1);
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_received.push_back(line);
-            m_changed.notify_all();
-            return true;
-        }
-        if (m_stop || std::chrono::steady_clock::now() >= deadline)
+        if (m_stop || MsLeft(deadline) == 0)
             return false;
-        pollfd entry = {fd, POLLIN, 0};
-        if (poll(&entry, 1, kSliceMs) <= 0)
-            continue;
-        char chunk[4096];
-        ssize_t got = recv(fd, chunk, sizeof(chunk), 0);
-        if (got <= 0)
+        if (ReceiveSome(fd, pending, std::min(kSliceMs, MsLeft(deadline))) < 0)
             return false;
-        pending.append(chunk, static_cast<std::size_t>(got));
     }
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_received.push_back(line);
+    m_changed.notify_all();
+    return true;
 }
 
 // Records lines until the client closes or the peer stops.
@@ -220,13 +181,8 @@ void ScriptedPeer::Drain(int fd, std::string& pending)
         std::string line;
         if (ReadLine(fd, pending, line, kSliceMs))
             continue;
-        pollfd entry = {fd, POLLIN, 0};
-        if (poll(&entry, 1, 0) > 0)
-        {
-            char probe;
-            if (recv(fd, &probe, 1, MSG_PEEK) <= 0)
-                return;
-        }
+        if (ReceiveSome(fd, pending, 0) < 0)
+            return;
     }
 }
 

@@ -6,20 +6,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/loopback.h"
+
 namespace orvtest
 {
 CUnansweredPort::CUnansweredPort()
 {
-    m_listen = socket(AF_INET, SOCK_STREAM, 0);
+    m_listen = ListenOnLoopback(0, m_port);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    listen(m_listen, 0);
-    socklen_t length = sizeof(address);
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-    for (int i = 0; i < 16 && !m_full; ++i)
+    address.sin_port = htons(static_cast<uint16_t>(m_port));
+    for (int i = 0; i < 16 && m_listen >= 0 && !m_full; ++i)
         m_full = !FillOne(&address);
 }
 
@@ -27,7 +25,8 @@ CUnansweredPort::~CUnansweredPort()
 {
     for (int fd : m_fillers)
         close(fd);
-    close(m_listen);
+    if (m_listen >= 0)
+        close(m_listen);
 }
 
 // Queues one more connection; false when it did not complete (the queue is full).
