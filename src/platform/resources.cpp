@@ -9,7 +9,7 @@
 
 namespace
 {
-const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+const int kIconSizes[] = {16, 24, 32, 48, 64, 72, 96, 128, 256};  // the nine sizes of the program icon
 
 wxImage DecodePng(const wxString& name)
 {

@@ -17,6 +17,7 @@ TEST(Resources, EveryPictureIsAPngOfItsSize)
     std::vector<Expected> pictures = {{"logo_31x29.png", 31, 29}, {"logo_19x17.png", 19, 17}};
     for (int size : GetProgramIconSizes())
         pictures.push_back({wxString::Format("icon_%d.png", size), size, size});
+    EXPECT_EQ(GetProgramIconSizes().size(), 9u);
     EXPECT_EQ(GetProgramIconSizes().front(), 16);
     EXPECT_EQ(GetProgramIconSizes().back(), 256);
     for (const Expected& picture : pictures)
