@@ -63,6 +63,12 @@ CBaseDialog::ModalHook CBaseDialog::SetModalHook(ModalHook hook)
     return previous;
 }
 
+const wxXmlNode* CBaseDialog::FindDialogStyle(const char* kind)
+{
+    const CStyleRegistry* styles = CStyleRegistry::Get();
+    return styles ? styles->GetStyle(kind) : nullptr;
+}
+
 void CBaseDialog::ApplyDialogStyle(const wxXmlNode* entry)
 {
     if (!entry)

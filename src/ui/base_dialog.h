@@ -76,6 +76,8 @@ public:
     CButtonDialog* AddButton(std::unique_ptr<CButtonDialog> button);
 
 protected:
+    // The style entry of a dialog kind ("password", "setup", ...); null without a style registry or entry.
+    static const wxXmlNode* FindDialogStyle(const char* kind);
     DialogBorders GetBorders() const;
     // The concrete dialog's own fields, painted between the background and the buttons.
     virtual void DrawFields(wxDC&) {}

@@ -26,8 +26,7 @@ CFrameContextMenu::~CFrameContextMenu()
 
 bool CFrameContextMenu::Build()
 {
-    CStyleRegistry* styles = CStyleRegistry::Get();
-    const wxXmlNode* entry = styles ? styles->GetStyle(kStyle) : nullptr;
+    const wxXmlNode* entry = FindDialogStyle(kStyle);
     if (!entry)
         return false;
     ApplyDialogStyle(entry);

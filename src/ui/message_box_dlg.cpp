@@ -18,11 +18,10 @@ CMessageBoxDlg::~CMessageBoxDlg() = default;
 
 bool CMessageBoxDlg::Build()
 {
-    CStyleRegistry* styles = CStyleRegistry::Get();
-    const wxXmlNode* entry = styles ? styles->GetStyle(kStyle) : nullptr;
+    const wxXmlNode* entry = FindDialogStyle(kStyle);
     if (!entry)
     {
-        if (!styles)
+        if (!CStyleRegistry::Get())
             wxLogError("Style %s not found", kStyle);
         return false;
     }
@@ -40,7 +39,7 @@ bool CMessageBoxDlgOk::Build()
 {
     if (!CMessageBoxDlg::Build())
         return false;
-    const wxXmlNode* entry = CStyleRegistry::Get()->GetStyle(kStyle);
+    const wxXmlNode* entry = FindDialogStyle(kStyle);
     const wxXmlNode* ok = FindChildElement(entry, "ok");
     const wxXmlNode* text = FindChildElement(entry, "text");
     if (!ok || !text)

@@ -32,8 +32,7 @@ void CPasswordDlg::ApplyDialogStyle(const wxXmlNode* entry)
 
 bool CPasswordDlg::Build()
 {
-    CStyleRegistry* styles = CStyleRegistry::Get();
-    const wxXmlNode* entry = styles ? styles->GetStyle(kStyle) : nullptr;
+    const wxXmlNode* entry = FindDialogStyle(kStyle);
     if (!entry)
         return false;
     ApplyDialogStyle(entry);

@@ -48,8 +48,7 @@ int CSetupDlg::DecreaseId()
 
 bool CSetupDlg::Build()
 {
-    CStyleRegistry* styles = CStyleRegistry::Get();
-    const wxXmlNode* entry = styles ? styles->GetStyle(kStyle) : nullptr;
+    const wxXmlNode* entry = FindDialogStyle(kStyle);
     if (!entry)
         return false;
     ApplyDialogStyle(entry);
